@@ -1,0 +1,119 @@
+#include <SDL.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "core/cpu.h"
+#include "core/delay_timer.h"
+#include "frontend/keypad.h"
+#include "frontend/presenter.h"
+#include "frontend/rom_file.h"
+#include "log/logger.h"
+#include "platform/platform.h"
+
+char g_romPath[2048];
+
+namespace {
+
+constexpr int kVersionMajor = 0;
+constexpr int kVersionMinor = 1;
+constexpr int kWindowX = 20;
+constexpr int kWindowY = 20;
+constexpr int kWindowWidth = 256;
+constexpr int kWindowHeight = 128;
+constexpr const char* kDefaultRom = "rom/pong";
+constexpr const char* kDialogFolder = "./rom/";
+constexpr Uint32 kTimerInterval = 16;
+constexpr Uint32 kPassSleep = 2;
+
+}  // namespace
+
+int main(int /*argc*/, char* /*argv*/[]) {
+    g_logger = new Logger();
+    g_logger->info("Korvelle version %d.%d", kVersionMajor, kVersionMinor);
+    g_logger->info("Written by the Korvelle developers");
+
+    if (SDL_Init(SDL_INIT_VIDEO) < 0) {
+        g_logger->fatal("SDL_Init failed");
+        return 1;
+    }
+    g_logger->success("SDL_Init successful");
+
+    SDL_Window* window =
+        SDL_CreateWindow("Korvelle", kWindowX, kWindowY, kWindowWidth, kWindowHeight, SDL_WINDOW_SHOWN);
+    if (window == nullptr) {
+        g_logger->fatal("Cannot create main window");
+        return 1;
+    }
+    g_logger->success("Main window created");
+
+    SDL_Surface* windowSurface = SDL_GetWindowSurface(window);
+    if (windowSurface == nullptr) {
+        g_logger->fatal("Cannot get window surface!");
+        return 1;
+    }
+    SDL_Surface* canvas = SDL_CreateRGBSurface(0, kDisplayWidth, kDisplayHeight, 32, 0, 0, 0, 0);
+    if (canvas == nullptr) {
+        g_logger->fatal("Cannot create canvas surface!");
+        return 1;
+    }
+
+    // A cancelled or failed dialog is no failure: the bundled game runs.
+    long dialogError = 0;
+    if (!chooseFile(kDialogFolder, g_romPath, sizeof g_romPath, &dialogError)) {
+        g_logger->debug("GetOpenFileName problem!: %d", static_cast<int>(dialogError));
+        std::snprintf(g_romPath, sizeof g_romPath, "%s", kDefaultRom);
+    }
+    g_logger->info("Opening %s", g_romPath);
+
+    static std::uint8_t rom[kRomFileMax];
+    long romSize = 0;
+    if (!readRomFile(g_romPath, rom, &romSize)) {
+        return 1;
+    }
+
+    g_logger->info("Creating CPU");
+    g_cpu = new CPU();
+    if (!g_cpu->loadRom(rom, static_cast<std::uint16_t>(romSize))) {
+        return 1;
+    }
+    g_logger->info("ROM copied to memory");
+    g_cpu->reset();
+
+    std::srand(static_cast<std::uint32_t>(std::time(nullptr)));
+    g_logger->info("Seed initialized");
+
+    bool running = true;
+    bool cpuRunning = true;
+    SDL_AddTimer(kTimerInterval, delayTimerTick, nullptr);
+
+    // One instruction per pass. A quit request or a held Escape ends the loop
+    // only after the pass in which it was seen has been completed.
+    SDL_Event event;
+    while (running) {
+        if (SDL_PollEvent(&event) != 0 && event.type == SDL_QUIT) {
+            running = false;
+        }
+        const Uint8* keyboard = SDL_GetKeyboardState(nullptr);
+        if (keyboard[SDL_SCANCODE_ESCAPE] != 0) {
+            running = false;
+        }
+        updateKeypad(*g_cpu, keyboard);
+        if (cpuRunning) {
+            if (!g_cpu->step()) {
+                cpuRunning = false;
+                g_logger->info("CPU stopped.");
+            }
+            presentDisplay(*g_cpu, canvas, windowSurface, window);
+        }
+        SDL_Delay(kPassSleep);
+    }
+
+    SDL_FreeSurface(canvas);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    g_logger->info("Goodbye");
+    return 0;
+}

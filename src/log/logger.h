@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdarg>
+#include <cstdio>
+
+#if defined(__GNUC__)
+#define KORVELLE_PRINTF(fmt, args) __attribute__((format(printf, fmt, args)))
+#else
+#define KORVELLE_PRINTF(fmt, args)
+#endif
+
+enum LogLevel { INFO = 0, SUCCESS = 1, ERROR = 2, FATAL = 3, DEBUG = 4 };
+
+// The process's one diagnostic channel. Every call writes one line
+// "[HH:MM:SS][LEVEL]\tmessage\n" to log.txt (all levels but DEBUG, flushed
+// at once), to standard output and to the debugger channel; FATAL also shows
+// a modal message box. A call never fails towards its caller and allocates
+// nothing: all text is built in fixed buffers on the stack.
+struct Logger {
+    // log.txt, or null when it could not be opened; the other sinks are
+    // still served then.
+    std::FILE* file;
+
+    Logger();
+
+    void write(LogLevel level, const char* format, std::va_list args) KORVELLE_PRINTF(3, 0);
+
+    void info(const char* format, ...) KORVELLE_PRINTF(2, 3);
+    void success(const char* format, ...) KORVELLE_PRINTF(2, 3);
+    void error(const char* format, ...) KORVELLE_PRINTF(2, 3);
+    void fatal(const char* format, ...) KORVELLE_PRINTF(2, 3);
+    void debug(const char* format, ...) KORVELLE_PRINTF(2, 3);
+};
+
+extern Logger* g_logger;
+
+// The name a line carries for a level; "UNKNOWN" for a value outside the five.
+const char* logLevelName(LogLevel level);

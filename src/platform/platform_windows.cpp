@@ -1,0 +1,38 @@
+// Windows: the common open-file dialog, MessageBoxA and OutputDebugStringA.
+// windows.h is seen by this file alone: its ERROR macro would clash with
+// LogLevel.
+#include <commdlg.h>
+#include <windows.h>
+
+#include "platform/platform.h"
+
+void showMessageBox(const char* caption, const char* text) {
+    MessageBoxA(nullptr, text, caption, MB_OK);
+}
+
+void writeDebugLine(const char* line) {
+    OutputDebugStringA(line);
+}
+
+bool chooseFile(const char* initialDir, char* path, std::size_t capacity, long* errorCode) {
+    if (capacity == 0) return false;
+    OPENFILENAMEA dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = nullptr;
+    dialog.lpstrFilter = "*.*\0*.*\0";
+    dialog.nFilterIndex = 0;
+    path[0] = '\0';
+    dialog.lpstrFile = path;
+    dialog.nMaxFile = static_cast<DWORD>(capacity);
+    dialog.lpstrFileTitle = nullptr;
+    dialog.nMaxFileTitle = 0;
+    dialog.lpstrInitialDir = initialDir;
+    dialog.Flags = OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
+    if (GetOpenFileNameA(&dialog) != 0) {
+        *errorCode = 0;
+        return true;
+    }
+    *errorCode = static_cast<long>(GetLastError());
+    path[0] = '\0';
+    return false;
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "fakes/platform_fake.h"
+#include "log/logger.h"
+
+// Runs each test in a fresh working directory with its own Logger in
+// g_logger, so log.txt and the recorded debugger lines belong to that test.
+class LogFixture : public testing::Test {
+protected:
+    void SetUp() override {
+        previous_ = std::filesystem::current_path();
+        char pattern[] = "/tmp/korvelle-test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        std::filesystem::current_path(dir_);
+        g_platformRecord.clear();
+        logger_ = new Logger();
+        g_logger = logger_;
+    }
+
+    void TearDown() override {
+        g_logger = nullptr;
+        if (logger_->file != nullptr) std::fclose(logger_->file);
+        delete logger_;
+        std::filesystem::current_path(previous_);
+        std::filesystem::remove_all(dir_);
+    }
+
+    static std::string logFile() {
+        std::ifstream in("log.txt", std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    // The messages handed to the debugger channel, without time and level.
+    static bool debugChannelHas(const std::string& levelAndMessage) {
+        for (const auto& line : g_platformRecord.debugLines) {
+            if (line.size() > 10 && line.substr(10) == levelAndMessage) return true;
+        }
+        return false;
+    }
+
+    std::filesystem::path previous_;
+    std::filesystem::path dir_;
+    Logger* logger_ = nullptr;
+};
