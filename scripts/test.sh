@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test: the unit and program tests under
+# AddressSanitizer and UndefinedBehaviorSanitizer (real windows under Xvfb),
+# the delay timer under ThreadSanitizer, and the source layout check.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh test
+jobs=$(nproc)
+
+echo "== layout: clang-format"
+git ls-files -- '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+
+echo "== debug build with AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake --preset debug >/dev/null
+cmake --build --preset debug -j "$jobs"
+ctest --preset debug -j "$jobs"
+
+echo "== delay timer under ThreadSanitizer"
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan -j "$jobs" --target korvelle_core_tests
+TSAN_OPTIONS="halt_on_error=1" build/tsan/tests/korvelle_core_tests --gtest_filter='DelayTimer*'
