@@ -18,4 +18,4 @@ ctest --preset debug -j "$jobs"
 echo "== delay timer under ThreadSanitizer"
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$jobs" --target korvelle_core_tests
-TSAN_OPTIONS="halt_on_error=1" build/tsan/tests/korvelle_core_tests --gtest_filter='DelayTimer*'
+ctest --preset tsan -j "$jobs"
