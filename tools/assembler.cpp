@@ -1,0 +1,370 @@
+#include "assembler.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <sstream>
+
+#include "isa.h"
+
+namespace {
+
+constexpr std::uint32_t kOrigin = 0x200;
+constexpr std::uint32_t kMemoryEnd = 0x1000;
+
+struct Field {
+    std::string text;
+    int column;  // 1-based column of the field's first character
+};
+
+struct Statement {
+    int line;
+    std::string source;
+    std::uint32_t address;
+    Field mnemonic;  // empty text: a line with no instruction or data
+    std::vector<Field> operands;
+};
+
+std::string upper(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return text;
+}
+
+bool isIdentifierStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_' || c == '.'; }
+bool isIdentifierChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.'; }
+
+bool isIdentifier(const std::string& text) {
+    return !text.empty() && isIdentifierStart(text[0]) && std::all_of(text.begin(), text.end(), isIdentifierChar);
+}
+
+// A field with the blanks around it removed; its column follows.
+Field trimmed(const std::string& line, std::size_t begin, std::size_t end) {
+    while (begin < end && std::isspace(static_cast<unsigned char>(line[begin]))) ++begin;
+    while (end > begin && std::isspace(static_cast<unsigned char>(line[end - 1]))) --end;
+    return {line.substr(begin, end - begin), static_cast<int>(begin) + 1};
+}
+
+// The register number of "V0".."VF" (any case), if the text is one.
+std::optional<int> registerNumber(const std::string& text) {
+    if (text.size() != 2 || std::toupper(static_cast<unsigned char>(text[0])) != 'V') return std::nullopt;
+    const char digit = static_cast<char>(std::toupper(static_cast<unsigned char>(text[1])));
+    if (digit >= '0' && digit <= '9') return digit - '0';
+    if (digit >= 'A' && digit <= 'F') return digit - 'A' + 10;
+    return std::nullopt;
+}
+
+bool isReserved(const std::string& name) {
+    static const char* const reserved[] = {"I", "[I]", "DT", "K", "F", "B", "DB", "EQU"};
+    const std::string word = upper(name);
+    return registerNumber(name).has_value() ||
+           std::any_of(std::begin(reserved), std::end(reserved), [&](const char* r) { return word == r; });
+}
+
+class Assembler {
+public:
+    Assembly run(const std::string& source) {
+        std::istringstream lines(source);
+        std::string text;
+        int number = 0;
+        while (std::getline(lines, text)) {
+            if (!text.empty() && text.back() == '\r') text.pop_back();
+            firstPass(++number, text);
+        }
+        for (const Statement& statement : statements_) secondPass(statement);
+        if (!result_.errors.empty()) {
+            result_.bytes.clear();
+            result_.listing.clear();
+        }
+        return std::move(result_);
+    }
+
+private:
+    void error(int line, int column, std::string message) {
+        result_.errors.push_back({line, column, std::move(message)});
+    }
+
+    void firstPass(int line, const std::string& text) {
+        const std::size_t end = std::min(text.find(';'), text.size());
+        Statement statement{line, text, address_, {}, {}};
+        std::size_t start = 0;
+
+        // A label: an identifier right before a colon.
+        const std::size_t colon = text.find(':');
+        if (colon < end) {
+            const Field label = trimmed(text, 0, colon);
+            if (!isIdentifier(label.text) || isReserved(label.text)) {
+                error(line, label.column, "bad label '" + label.text + "'");
+            } else {
+                define(label, address_, line);
+            }
+            start = colon + 1;
+        }
+        const Field rest = trimmed(text, start, end);
+        if (rest.text.empty()) {
+            statements_.push_back(statement);
+            return;
+        }
+
+        // The mnemonic is the first word; what follows are the operands.
+        std::size_t wordEnd = static_cast<std::size_t>(rest.column - 1);
+        while (wordEnd < end && !std::isspace(static_cast<unsigned char>(text[wordEnd])) && text[wordEnd] != '=') {
+            ++wordEnd;
+        }
+        const Field word = trimmed(text, static_cast<std::size_t>(rest.column - 1), wordEnd);
+        const Field after = trimmed(text, wordEnd, end);
+
+        // Constants: "name = value" or "name equ value".
+        std::string valueText;
+        int valueColumn = 0;
+        if (!after.text.empty() && after.text[0] == '=') {
+            const Field value = trimmed(text, static_cast<std::size_t>(after.column), end);
+            valueText = value.text;
+            valueColumn = value.column;
+        } else if (upper(after.text.substr(0, 3)) == "EQU" &&
+                   (after.text.size() == 3 || std::isspace(static_cast<unsigned char>(after.text[3])))) {
+            const Field value = trimmed(text, static_cast<std::size_t>(after.column + 2), end);
+            valueText = value.text;
+            valueColumn = value.column;
+        }
+        if (valueColumn != 0) {
+            if (!isIdentifier(word.text) || isReserved(word.text)) {
+                error(line, word.column, "bad constant name '" + word.text + "'");
+            } else if (const auto value = evaluate({valueText, valueColumn}, line)) {
+                define(word, *value, line);
+            }
+            statements_.push_back(statement);
+            return;
+        }
+
+        statement.mnemonic = word;
+        if (!after.text.empty()) {
+            std::size_t fieldStart = static_cast<std::size_t>(after.column - 1);
+            for (std::size_t i = fieldStart; i <= end; ++i) {
+                if (i == end || text[i] == ',') {
+                    statement.operands.push_back(trimmed(text, fieldStart, i));
+                    fieldStart = i + 1;
+                }
+            }
+        }
+        const bool data = upper(word.text) == "DB";
+        const std::uint32_t size = data ? static_cast<std::uint32_t>(statement.operands.size()) : 2;
+        if (address_ + size > kMemoryEnd) {
+            error(line, word.column, "program does not fit below 0x1000");
+        }
+        address_ += size;
+        statements_.push_back(statement);
+    }
+
+    void define(const Field& name, long value, int line) {
+        if (symbols_.count(name.text) != 0) {
+            error(line, name.column, "duplicate label '" + name.text + "'");
+            return;
+        }
+        symbols_[name.text] = value;
+    }
+
+    // A value: terms joined with + and -, each a number or a known symbol.
+    std::optional<long> evaluate(const Field& field, int line) {
+        const std::string& text = field.text;
+        if (text.empty()) {
+            error(line, field.column, "missing value");
+            return std::nullopt;
+        }
+        long total = 0;
+        std::size_t i = 0;
+        int sign = 1;
+        if (text[0] == '-' || text[0] == '+') {
+            sign = text[0] == '-' ? -1 : 1;
+            ++i;
+        }
+        for (;;) {
+            while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+            const std::size_t begin = i;
+            while (i < text.size() && isIdentifierChar(text[i])) ++i;
+            const std::string term = text.substr(begin, i - begin);
+            const int column = field.column + static_cast<int>(begin);
+            const auto value = termValue(term, column, line);
+            if (!value) return std::nullopt;
+            total += sign * *value;
+            while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+            if (i == text.size()) return total;
+            if (text[i] != '+' && text[i] != '-') {
+                error(line, field.column + static_cast<int>(i), "bad value '" + text + "'");
+                return std::nullopt;
+            }
+            sign = text[i] == '-' ? -1 : 1;
+            ++i;
+        }
+    }
+
+    std::optional<long> termValue(const std::string& term, int column, int line) {
+        if (term.empty()) {
+            error(line, column, "missing value");
+            return std::nullopt;
+        }
+        if (std::isdigit(static_cast<unsigned char>(term[0]))) {
+            int base = 10;
+            std::string digits = term;
+            if (term.size() > 2 && term[0] == '0' && (term[1] == 'x' || term[1] == 'X')) {
+                base = 16;
+                digits = term.substr(2);
+            } else if (term.size() > 2 && term[0] == '0' && (term[1] == 'b' || term[1] == 'B')) {
+                base = 2;
+                digits = term.substr(2);
+            }
+            long value = 0;
+            for (char c : digits) {
+                const int digit = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
+                                  : std::isxdigit(static_cast<unsigned char>(c))
+                                      ? std::toupper(static_cast<unsigned char>(c)) - 'A' + 10
+                                      : 99;
+                if (digit >= base) {
+                    error(line, column, "bad number '" + term + "'");
+                    return std::nullopt;
+                }
+                value = value * base + digit;
+                if (value > 0xFFFFFF) {
+                    error(line, column, "value out of range: " + term);
+                    return std::nullopt;
+                }
+            }
+            return value;
+        }
+        const auto symbol = symbols_.find(term);
+        if (symbol == symbols_.end()) {
+            error(line, column, "undefined label '" + term + "'");
+            return std::nullopt;
+        }
+        return symbol->second;
+    }
+
+    // The operand class of a field: a register, a literal, or a value.
+    static bool fits(Operand operand, const std::string& text) {
+        const std::string word = upper(text);
+        switch (operand) {
+            case Operand::RegX:
+            case Operand::RegY: return registerNumber(text).has_value();
+            case Operand::V0: return word == "V0";
+            case Operand::I: return word == "I";
+            case Operand::IndirectI: return word == "[I]";
+            case Operand::DT: return word == "DT";
+            case Operand::K: return word == "K";
+            case Operand::F: return word == "F";
+            case Operand::B: return word == "B";
+            case Operand::Byte:
+            case Operand::Nibble:
+            case Operand::Addr: return !isReserved(text);
+            case Operand::None: return false;
+        }
+        return false;
+    }
+
+    void secondPass(const Statement& statement) {
+        ListingLine listed{static_cast<std::uint16_t>(statement.address), {}, statement.source};
+        const std::string mnemonic = upper(statement.mnemonic.text);
+        const int line = statement.line;
+        if (mnemonic.empty()) {
+            result_.listing.push_back(listed);
+            return;
+        }
+        if (mnemonic == "DB") {
+            if (statement.operands.empty()) error(line, statement.mnemonic.column, "db needs at least one value");
+            for (const Field& operand : statement.operands) {
+                const auto value = evaluate(operand, line);
+                if (value && (*value < 0 || *value > 0xFF)) {
+                    error(line, operand.column, "value out of range for a byte: " + operand.text);
+                }
+                listed.bytes.push_back(static_cast<std::uint8_t>(value.value_or(0)));
+            }
+        } else {
+            const InstructionForm* form = findForm(statement, mnemonic);
+            if (form == nullptr) return;
+            std::uint16_t word = form->base;
+            for (std::size_t i = 0; i < statement.operands.size(); ++i) {
+                word |= operandBits(form->operands[i], statement.operands[i], line);
+            }
+            listed.bytes = {static_cast<std::uint8_t>(word >> 8), static_cast<std::uint8_t>(word)};
+        }
+        result_.bytes.insert(result_.bytes.end(), listed.bytes.begin(), listed.bytes.end());
+        result_.listing.push_back(listed);
+    }
+
+    const InstructionForm* findForm(const Statement& statement, const std::string& mnemonic) {
+        bool known = false;
+        for (int f = 0; f < kInstructionFormCount; ++f) {
+            const InstructionForm& form = kInstructionForms[f];
+            if (mnemonic != form.mnemonic) continue;
+            known = true;
+            const auto count = static_cast<std::size_t>(
+                std::count_if(std::begin(form.operands), std::end(form.operands),
+                              [](Operand o) { return o != Operand::None; }));
+            if (count != statement.operands.size()) continue;
+            bool match = true;
+            for (std::size_t i = 0; i < count && match; ++i) {
+                match = fits(form.operands[i], statement.operands[i].text);
+            }
+            if (match) return &form;
+        }
+        const Field& at = statement.operands.empty() ? statement.mnemonic : statement.operands[0];
+        if (!known) {
+            error(statement.line, statement.mnemonic.column, "unknown mnemonic '" + statement.mnemonic.text + "'");
+        } else {
+            error(statement.line, at.column, "bad operands for " + mnemonic);
+        }
+        return nullptr;
+    }
+
+    std::uint16_t operandBits(Operand operand, const Field& field, int line) {
+        if (operand == Operand::RegX || operand == Operand::RegY) {
+            return encodeOperand(operand, static_cast<std::uint16_t>(*registerNumber(field.text)));
+        }
+        if (operand != Operand::Byte && operand != Operand::Nibble && operand != Operand::Addr) return 0;
+        const auto value = evaluate(field, line);
+        if (!value) return 0;
+        const long limit = operand == Operand::Byte ? 0xFF : operand == Operand::Nibble ? 0xF : 0xFFF;
+        if (*value < 0 || *value > limit) {
+            const char* what = operand == Operand::Byte ? "a byte" : operand == Operand::Nibble ? "a nibble" : "an address";
+            error(line, field.column, std::string("value out of range for ") + what + ": " + field.text);
+            return 0;
+        }
+        return encodeOperand(operand, static_cast<std::uint16_t>(*value));
+    }
+
+    Assembly result_;
+    std::vector<Statement> statements_;
+    std::map<std::string, long> symbols_;
+    std::uint32_t address_ = kOrigin;
+};
+
+}  // namespace
+
+Assembly assemble(const std::string& source) { return Assembler().run(source); }
+
+std::string Assembly::errorText(const std::string& file) const {
+    std::string text;
+    for (const AssemblyError& e : errors) {
+        text += file + ":" + std::to_string(e.line) + ":" + std::to_string(e.column) + ": error: " + e.message + "\n";
+    }
+    return text;
+}
+
+std::string Assembly::listingText() const {
+    std::string text;
+    for (const ListingLine& line : listing) {
+        char prefix[32];
+        std::snprintf(prefix, sizeof prefix, "%03X  ", line.address);
+        std::string bytes;
+        for (std::size_t i = 0; i < line.bytes.size(); ++i) {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%02X", line.bytes[i]);
+            bytes += (i > 0 && i % 2 == 0 ? " " : "") + std::string(hex);
+        }
+        if (line.bytes.empty()) std::fill_n(prefix, 3, ' ');
+        bytes.resize(std::max<std::size_t>(bytes.size(), 10), ' ');
+        text += prefix + bytes + "  " + line.source + "\n";
+    }
+    return text;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The instruction forms of the classic CHIP-8 mnemonics, shared by the
+// assembler and the disassembler so that the two cannot disagree.
+
+enum class Operand : std::uint8_t {
+    None,
+    RegX,    // Vx in bits 8..11
+    RegY,    // Vy in bits 4..7
+    Byte,    // NN in bits 0..7
+    Nibble,  // N in bits 0..3
+    Addr,    // NNN in bits 0..11
+    V0,      // the literal V0 of JP V0, addr
+    I,       // the literal I
+    IndirectI,  // [I]
+    DT,
+    K,
+    F,
+    B,
+};
+
+struct InstructionForm {
+    const char* mnemonic;
+    Operand operands[3];
+    std::uint16_t base;  // the word with every operand field zero
+    std::uint16_t mask;  // the bits fixed by the form
+};
+
+extern const InstructionForm kInstructionForms[];
+extern const int kInstructionFormCount;
+
+// The operand fields of a form that a word fills.
+std::uint16_t encodeOperand(Operand operand, std::uint16_t value);
+std::uint16_t decodeOperand(Operand operand, std::uint16_t word);
+
+// The assembler text of one word: its instruction where a form encodes it
+// exactly, otherwise a db line of its two bytes (words that the machine
+// ignores, or that it runs like another form, such as 5127).
+std::string disassemble(std::uint16_t word);

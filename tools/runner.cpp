@@ -1,0 +1,146 @@
+#include "runner.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "core/delay_timer.h"
+#include "isa.h"
+
+namespace {
+
+constexpr long kStepsPerTick = 8;
+
+bool parseNumber(const std::string& text, long& value) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    value = std::strtol(text.c_str(), &end, 0);
+    return *end == '\0' && value >= 0;
+}
+
+// "KEYS@FROM[-TO]": hex key digits held from instruction FROM to TO.
+bool parseHold(const std::string& text, std::vector<KeyHold>& holds) {
+    const std::size_t at = text.find('@');
+    if (at == std::string::npos || at == 0) return false;
+    const std::string range = text.substr(at + 1);
+    const std::size_t dash = range.find('-');
+    long from = 0, to = -1;
+    if (!parseNumber(range.substr(0, dash), from)) return false;
+    if (dash != std::string::npos && (!parseNumber(range.substr(dash + 1), to) || to < from)) return false;
+    for (char c : text.substr(0, at)) {
+        const char* digits = "0123456789ABCDEF";
+        const char* found = std::strchr(digits, std::toupper(static_cast<unsigned char>(c)));
+        if (found == nullptr || c == '\0') return false;
+        holds.push_back({static_cast<std::uint8_t>(found - digits), from, to});
+    }
+    return true;
+}
+
+}  // namespace
+
+bool parseRunArguments(int argc, const char* const argv[], RunOptions& options, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        long number = 0;
+        if (arg == "--steps" && hasValue) {
+            if (!parseNumber(argv[++i], number)) {
+                error = "--steps takes a number of instructions, not '" + std::string(argv[i]) + "'";
+                return false;
+            }
+            options.steps = number;
+        } else if (arg == "--seed" && hasValue) {
+            if (!parseNumber(argv[++i], number) || number > 0xFFFFFFFFL) {
+                error = "--seed takes a number, not '" + std::string(argv[i]) + "'";
+                return false;
+            }
+            options.seed = static_cast<unsigned>(number);
+        } else if (arg == "--hold" && hasValue) {
+            if (!parseHold(argv[++i], options.holds)) {
+                error = "--hold takes KEYS@FROM or KEYS@FROM-TO (keys as hex digits), not '" +
+                        std::string(argv[i]) + "'";
+                return false;
+            }
+        } else if (arg == "--registers") {
+            options.registers = true;
+        } else if (arg == "--trace") {
+            options.trace = true;
+        } else if (!arg.empty() && arg[0] != '-' && options.romPath.empty()) {
+            options.romPath = arg;
+        } else {
+            error = "unknown or incomplete argument '" + arg + "'";
+            return false;
+        }
+    }
+    if (options.romPath.empty()) {
+        error = "no ROM given";
+        return false;
+    }
+    return true;
+}
+
+bool loadRomFile(const std::string& path, CPU& cpu, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read " + path;
+        return false;
+    }
+    std::vector<std::uint8_t> bytes;
+    char c;
+    while (bytes.size() <= kProgramSize && in.get(c)) bytes.push_back(static_cast<std::uint8_t>(c));
+    if (in.bad() || (!in.eof() && bytes.size() <= kProgramSize)) {
+        error = "cannot read " + path;
+        return false;
+    }
+    if (bytes.size() > kProgramSize) {
+        error = path + " is larger than the 3584 bytes of the program area";
+        return false;
+    }
+    cpu.loadRom(bytes.data(), static_cast<std::uint16_t>(bytes.size()));
+    cpu.reset();
+    return true;
+}
+
+void runHeadless(CPU& cpu, const RunOptions& options, std::string* trace) {
+    std::srand(options.seed);
+    setDelayTimer(0);
+    for (long step = 0; step < options.steps; ++step) {
+        for (auto& key : cpu.keys) key = 0;
+        for (const KeyHold& hold : options.holds) {
+            if (step >= hold.from && (hold.to < 0 || step < hold.to)) cpu.keys[hold.key] = 1;
+        }
+        if (trace != nullptr) {
+            const std::uint16_t word =
+                static_cast<std::uint16_t>(cpu.readMemory(cpu.PC) << 8 | cpu.readMemory(cpu.PC + 1u));
+            char line[64];
+            std::snprintf(line, sizeof line, "%04X  %04X  ", cpu.PC, word);
+            *trace += line + disassemble(word) + "\n";
+        }
+        cpu.step();
+        if ((step + 1) % kStepsPerTick == 0) delayTimerTick(16, nullptr);
+    }
+}
+
+std::string displayText(const CPU& cpu) {
+    std::string text;
+    for (int y = 0; y < kDisplayHeight; ++y) {
+        for (int x = 0; x < kDisplayWidth; ++x) text += cpu.display[y * kDisplayWidth + x] != 0 ? '#' : '.';
+        text += '\n';
+    }
+    return text;
+}
+
+std::string registerText(const CPU& cpu) {
+    std::string text;
+    char item[32];
+    for (int i = 0; i < 16; ++i) {
+        std::snprintf(item, sizeof item, "V%X=%02X%s", i, cpu.V[i], i == 7 || i == 15 ? "\n" : " ");
+        text += item;
+    }
+    std::snprintf(item, sizeof item, "I=%04X PC=%04X SP=%X ", cpu.I, cpu.PC, cpu.SP);
+    text += item;
+    std::snprintf(item, sizeof item, "DT=%02X\n", readDelayTimer());
+    return text + item;
+}
