@@ -48,7 +48,8 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     std::ofstream out(outputPath, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(assembly.bytes.data()), static_cast<std::streamsize>(assembly.bytes.size()));
+    out.write(reinterpret_cast<const char*>(assembly.bytes.data()),
+              static_cast<std::streamsize>(assembly.bytes.size()));
     if (!out) {
         std::cerr << "korvelle-asm: cannot write " << outputPath << "\n";
         return 1;

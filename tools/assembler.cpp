@@ -33,11 +33,16 @@ std::string upper(std::string text) {
     return text;
 }
 
-bool isIdentifierStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_' || c == '.'; }
-bool isIdentifierChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.'; }
+bool isIdentifierStart(char c) {
+    return std::isalpha(static_cast<unsigned char>(c)) || c == '_' || c == '.';
+}
+bool isIdentifierChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.';
+}
 
 bool isIdentifier(const std::string& text) {
-    return !text.empty() && isIdentifierStart(text[0]) && std::all_of(text.begin(), text.end(), isIdentifierChar);
+    return !text.empty() && isIdentifierStart(text[0]) &&
+           std::all_of(text.begin(), text.end(), isIdentifierChar);
 }
 
 // A field with the blanks around it removed; its column follows.
@@ -110,7 +115,8 @@ private:
 
         // The mnemonic is the first word; what follows are the operands.
         std::size_t wordEnd = static_cast<std::size_t>(rest.column - 1);
-        while (wordEnd < end && !std::isspace(static_cast<unsigned char>(text[wordEnd])) && text[wordEnd] != '=') {
+        while (wordEnd < end && !std::isspace(static_cast<unsigned char>(text[wordEnd])) &&
+               text[wordEnd] != '=') {
             ++wordEnd;
         }
         const Field word = trimmed(text, static_cast<std::size_t>(rest.column - 1), wordEnd);
@@ -271,7 +277,8 @@ private:
             return;
         }
         if (mnemonic == "DB") {
-            if (statement.operands.empty()) error(line, statement.mnemonic.column, "db needs at least one value");
+            if (statement.operands.empty())
+                error(line, statement.mnemonic.column, "db needs at least one value");
             for (const Field& operand : statement.operands) {
                 const auto value = evaluate(operand, line);
                 if (value && (*value < 0 || *value > 0xFF)) {
@@ -298,9 +305,9 @@ private:
             const InstructionForm& form = kInstructionForms[f];
             if (mnemonic != form.mnemonic) continue;
             known = true;
-            const auto count = static_cast<std::size_t>(
-                std::count_if(std::begin(form.operands), std::end(form.operands),
-                              [](Operand o) { return o != Operand::None; }));
+            const auto count =
+                static_cast<std::size_t>(std::count_if(std::begin(form.operands), std::end(form.operands),
+                                                       [](Operand o) { return o != Operand::None; }));
             if (count != statement.operands.size()) continue;
             bool match = true;
             for (std::size_t i = 0; i < count && match; ++i) {
@@ -310,7 +317,8 @@ private:
         }
         const Field& at = statement.operands.empty() ? statement.mnemonic : statement.operands[0];
         if (!known) {
-            error(statement.line, statement.mnemonic.column, "unknown mnemonic '" + statement.mnemonic.text + "'");
+            error(statement.line, statement.mnemonic.column,
+                  "unknown mnemonic '" + statement.mnemonic.text + "'");
         } else {
             error(statement.line, at.column, "bad operands for " + mnemonic);
         }
@@ -326,7 +334,9 @@ private:
         if (!value) return 0;
         const long limit = operand == Operand::Byte ? 0xFF : operand == Operand::Nibble ? 0xF : 0xFFF;
         if (*value < 0 || *value > limit) {
-            const char* what = operand == Operand::Byte ? "a byte" : operand == Operand::Nibble ? "a nibble" : "an address";
+            const char* what = operand == Operand::Byte     ? "a byte"
+                               : operand == Operand::Nibble ? "a nibble"
+                                                            : "an address";
             error(line, field.column, std::string("value out of range for ") + what + ": " + field.text);
             return 0;
         }
@@ -341,12 +351,15 @@ private:
 
 }  // namespace
 
-Assembly assemble(const std::string& source) { return Assembler().run(source); }
+Assembly assemble(const std::string& source) {
+    return Assembler().run(source);
+}
 
 std::string Assembly::errorText(const std::string& file) const {
     std::string text;
     for (const AssemblyError& e : errors) {
-        text += file + ":" + std::to_string(e.line) + ":" + std::to_string(e.column) + ": error: " + e.message + "\n";
+        text += file + ":" + std::to_string(e.line) + ":" + std::to_string(e.column) +
+                ": error: " + e.message + "\n";
     }
     return text;
 }

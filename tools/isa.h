@@ -8,13 +8,13 @@
 
 enum class Operand : std::uint8_t {
     None,
-    RegX,    // Vx in bits 8..11
-    RegY,    // Vy in bits 4..7
-    Byte,    // NN in bits 0..7
-    Nibble,  // N in bits 0..3
-    Addr,    // NNN in bits 0..11
-    V0,      // the literal V0 of JP V0, addr
-    I,       // the literal I
+    RegX,       // Vx in bits 8..11
+    RegY,       // Vy in bits 4..7
+    Byte,       // NN in bits 0..7
+    Nibble,     // N in bits 0..3
+    Addr,       // NNN in bits 0..11
+    V0,         // the literal V0 of JP V0, addr
+    I,          // the literal I
     IndirectI,  // [I]
     DT,
     K,

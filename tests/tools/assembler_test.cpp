@@ -1,0 +1,142 @@
+#include "assembler.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "isa.h"
+
+namespace {
+
+std::uint16_t assembleOne(const std::string& line) {
+    const Assembly assembly = assemble(line);
+    EXPECT_TRUE(assembly.errors.empty()) << line << "\n" << assembly.errorText("t.asm");
+    if (assembly.bytes.size() != 2) return 0;
+    return static_cast<std::uint16_t>(assembly.bytes[0] << 8 | assembly.bytes[1]);
+}
+
+struct EncodingCase {
+    const char* source;
+    std::uint16_t word;
+};
+
+class Encoding : public testing::TestWithParam<EncodingCase> {};
+
+TEST_P(Encoding, EveryFormEncodesToItsWord) {
+    EXPECT_EQ(assembleOne(GetParam().source), GetParam().word) << GetParam().source;
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Forms, Encoding, testing::Values(
+    EncodingCase{"CLS", 0x00E0}, EncodingCase{"RET", 0x00EE},
+    EncodingCase{"JP 0x345", 0x1345}, EncodingCase{"JP V0, 0x300", 0xB300},
+    EncodingCase{"CALL 0xABC", 0x2ABC},
+    EncodingCase{"SE V3, 0x42", 0x3342}, EncodingCase{"SNE VA, 255", 0x4AFF},
+    EncodingCase{"SE V1, V2", 0x5120}, EncodingCase{"SNE V1, V2", 0x9120},
+    EncodingCase{"LD V5, 0b1010", 0x650A}, EncodingCase{"ADD VF, 1", 0x7F01},
+    EncodingCase{"LD V1, V2", 0x8120}, EncodingCase{"OR V1, V2", 0x8121},
+    EncodingCase{"AND V1, V2", 0x8122}, EncodingCase{"XOR V1, V2", 0x8123},
+    EncodingCase{"ADD V1, V2", 0x8124}, EncodingCase{"SUB V1, V2", 0x8125},
+    EncodingCase{"SHR V1", 0x8106}, EncodingCase{"SHR V1, V2", 0x8126},
+    EncodingCase{"SUBN V1, V2", 0x8127}, EncodingCase{"SHL V1", 0x810E},
+    EncodingCase{"SHL V1, V2", 0x812E},
+    EncodingCase{"LD I, 0x123", 0xA123}, EncodingCase{"RND V7, 0x0F", 0xC70F},
+    EncodingCase{"DRW V1, V2, 15", 0xD12F}, EncodingCase{"DRW V1, V2, 0", 0xD120},
+    EncodingCase{"SKP V4", 0xE49E}, EncodingCase{"SKNP V4", 0xE4A1},
+    EncodingCase{"LD V2, DT", 0xF207}, EncodingCase{"LD V2, K", 0xF20A},
+    EncodingCase{"LD DT, V2", 0xF215}, EncodingCase{"ADD I, V2", 0xF21E},
+    EncodingCase{"LD F, V2", 0xF229}, EncodingCase{"LD B, V2", 0xF233},
+    EncodingCase{"LD [I], VF", 0xFF55}, EncodingCase{"LD VF, [I]", 0xFF65},
+    EncodingCase{"  ld   va ,  0x10   ; comment", 0x6A10}),
+    [](const auto& info) { return "Word" + std::to_string(info.index); });
+// clang-format on
+
+TEST(Assembler, LabelsResolveForwardAndBackAndConstantsToo) {
+    const Assembly assembly = assemble(
+        "SPEED = 3\n"
+        "start: JP end      ; forward\n"
+        "loop:  LD V1, SPEED + 1\n"
+        "       JP loop     ; back\n"
+        "end:   LD I, data - 1\n"
+        "data:  db 1, 2, 0xFF\n");
+    ASSERT_TRUE(assembly.errors.empty()) << assembly.errorText("t.asm");
+    const std::vector<std::uint8_t> expected = {0x12, 0x06, 0x61, 0x04, 0x12, 0x02, 0xA2, 0x07, 1, 2, 0xFF};
+    EXPECT_EQ(assembly.bytes, expected);
+}
+
+TEST(Assembler, ListingShowsAddressBytesAndSource) {
+    const Assembly assembly = assemble("; title\nstart: LD V1, 2\n  db 1, 2, 3\n");
+    const std::string listing = assembly.listingText();
+    EXPECT_NE(listing.find("200  6102        start: LD V1, 2"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("202  0102 03       db 1, 2, 3"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("; title"), std::string::npos) << listing;
+}
+
+struct ErrorCase {
+    const char* source;
+    int line;
+    int column;
+    const char* message;
+};
+
+class AssemblerErrors : public testing::TestWithParam<ErrorCase> {};
+
+TEST_P(AssemblerErrors, AreReportedWithLineAndColumnAndNoOutput) {
+    const auto& c = GetParam();
+    const Assembly assembly = assemble(c.source);
+    ASSERT_EQ(assembly.errors.size(), 1u) << assembly.errorText("t.asm");
+    EXPECT_EQ(assembly.errors[0].line, c.line);
+    EXPECT_EQ(assembly.errors[0].column, c.column);
+    EXPECT_NE(assembly.errorText("t.asm").find(std::string("t.asm:") + std::to_string(c.line) + ":" +
+                                               std::to_string(c.column) + ": error: " + c.message),
+              std::string::npos)
+        << assembly.errorText("t.asm");
+    EXPECT_TRUE(assembly.bytes.empty());
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cases, AssemblerErrors, testing::Values(
+    ErrorCase{"CLS\n  FOO V1\n", 2, 3, "unknown mnemonic 'FOO'"},
+    ErrorCase{"LD V1, DT, 3\n", 1, 4, "bad operands for LD"},
+    ErrorCase{"SKP 3\n", 1, 5, "bad operands for SKP"},
+    ErrorCase{"JP nowhere\n", 1, 4, "undefined label 'nowhere'"},
+    ErrorCase{"a: CLS\na: RET\n", 2, 1, "duplicate label 'a'"},
+    ErrorCase{"LD V1, 256\n", 1, 8, "value out of range for a byte: 256"},
+    ErrorCase{"DRW V1, V2, 16\n", 1, 13, "value out of range for a nibble: 16"},
+    ErrorCase{"JP 0x1000\n", 1, 4, "value out of range for an address: 0x1000"},
+    ErrorCase{"db 1, 300\n", 1, 7, "value out of range for a byte: 300"},
+    ErrorCase{"LD V1, 0x1G\n", 1, 8, "bad number '0x1G'"},
+    ErrorCase{"X = later\nlater: CLS\n", 1, 5, "undefined label 'later'"}),
+    [](const auto& info) { return "Error" + std::to_string(info.index); });
+// clang-format on
+
+TEST(Assembler, ProgramsPastTheEndOfMemoryAreRefused) {
+    std::string source;
+    for (int i = 0; i < 1793; ++i) source += "CLS\n";
+    const Assembly assembly = assemble(source);
+    ASSERT_FALSE(assembly.errors.empty());
+    EXPECT_EQ(assembly.errors[0].line, 1793);
+}
+
+TEST(Disassembler, EveryWordAssemblesBackToItself) {
+    for (std::uint32_t word = 0; word <= 0xFFFF; ++word) {
+        const std::string text = disassemble(static_cast<std::uint16_t>(word));
+        const Assembly assembly = assemble(text);
+        ASSERT_TRUE(assembly.errors.empty()) << text << "\n" << assembly.errorText("t.asm");
+        ASSERT_EQ(assembly.bytes.size(), 2u) << text;
+        ASSERT_EQ(assembly.bytes[0] << 8 | assembly.bytes[1], static_cast<int>(word)) << text;
+    }
+}
+
+TEST(Disassembler, ShowsInstructionsInTheAssemblersSyntax) {
+    EXPECT_EQ(disassemble(0xD12F), "DRW V1, V2, 15");
+    EXPECT_EQ(disassemble(0xB300), "JP V0, 0x300");
+    EXPECT_EQ(disassemble(0xFF65), "LD VF, [I]");
+    EXPECT_EQ(disassemble(0x8126), "SHR V1, V2");
+    // Words the machine ignores, or runs as another form, stay data.
+    EXPECT_EQ(disassemble(0x5127), "db 0x51, 0x27");
+    EXPECT_EQ(disassemble(0x01E0), "db 0x01, 0xE0");
+    EXPECT_EQ(disassemble(0xF118), "db 0xF1, 0x18");
+}
+
+}  // namespace
