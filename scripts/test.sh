@@ -15,6 +15,10 @@ cmake --preset debug >/dev/null
 cmake --build --preset debug -j "$jobs"
 ctest --preset debug -j "$jobs"
 
+echo "== release build of the program, as the run command makes it"
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$jobs"
+
 echo "== delay timer under ThreadSanitizer"
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$jobs" --target korvelle_core_tests

@@ -373,7 +373,8 @@ std::string Assembly::listingText() const {
         for (std::size_t i = 0; i < line.bytes.size(); ++i) {
             char hex[4];
             std::snprintf(hex, sizeof hex, "%02X", line.bytes[i]);
-            bytes += (i > 0 && i % 2 == 0 ? " " : "") + std::string(hex);
+            if (i > 0 && i % 2 == 0) bytes += ' ';
+            bytes += hex;
         }
         if (line.bytes.empty()) std::fill_n(prefix, 3, ' ');
         bytes.resize(std::max<std::size_t>(bytes.size(), 10), ' ');
