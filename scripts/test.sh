@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: the unit and program tests under
-# AddressSanitizer and UndefinedBehaviorSanitizer (real windows under Xvfb),
-# the delay timer under ThreadSanitizer, and the source layout check.
+# Sets up, builds and runs every test: the source layout check, the unit and
+# program tests under AddressSanitizer and UndefinedBehaviorSanitizer (real
+# windows under Xvfb), the release build, the delay timer under
+# ThreadSanitizer, and a short run of each fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh test
@@ -23,3 +24,6 @@ echo "== delay timer under ThreadSanitizer"
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$jobs" --target korvelle_core_tests
 ctest --preset tsan -j "$jobs"
+
+echo "== a short run of every fuzz target"
+fuzz/run.sh 10

@@ -9,7 +9,9 @@
 #define KORVELLE_PRINTF(fmt, args)
 #endif
 
-enum LogLevel { INFO = 0, SUCCESS = 1, ERROR = 2, FATAL = 3, DEBUG = 4 };
+// A fixed underlying type makes every int a valid LogLevel, so a value
+// outside the five is well defined and logged as "UNKNOWN".
+enum LogLevel : int { INFO = 0, SUCCESS = 1, ERROR = 2, FATAL = 3, DEBUG = 4 };
 
 // The process's one diagnostic channel. Every call writes one line
 // "[HH:MM:SS][LEVEL]\tmessage\n" to log.txt (all levels but DEBUG, flushed

@@ -1,10 +1,16 @@
 // Windows: the common open-file dialog, MessageBoxA and OutputDebugStringA.
 // windows.h is seen by this file alone: its ERROR macro would clash with
 // LogLevel.
-#include <commdlg.h>
 #include <windows.h>
+// commdlg.h builds on the types of windows.h.
+#include <commdlg.h>
 
 #include "platform/platform.h"
+
+// The dialog accepts only an existing file in an existing folder.
+constexpr DWORD kDialogFlags = OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
+static_assert(kDialogFlags == 0x1800);
+static_assert(sizeof(void*) != 4 || sizeof(OPENFILENAMEA) == 88, "the record of a 32-bit build");
 
 void showMessageBox(const char* caption, const char* text) {
     MessageBoxA(nullptr, text, caption, MB_OK);
@@ -19,6 +25,8 @@ bool chooseFile(const char* initialDir, char* path, std::size_t capacity, long* 
     OPENFILENAMEA dialog{};
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = nullptr;
+    // One filter, "*.*" shown and matched, so every file is listed; the
+    // literal's own NUL closes the list.
     dialog.lpstrFilter = "*.*\0*.*\0";
     dialog.nFilterIndex = 0;
     path[0] = '\0';
@@ -27,7 +35,7 @@ bool chooseFile(const char* initialDir, char* path, std::size_t capacity, long* 
     dialog.lpstrFileTitle = nullptr;
     dialog.nMaxFileTitle = 0;
     dialog.lpstrInitialDir = initialDir;
-    dialog.Flags = OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
+    dialog.Flags = kDialogFlags;
     if (GetOpenFileNameA(&dialog) != 0) {
         *errorCode = 0;
         return true;
