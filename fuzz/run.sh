@@ -29,14 +29,17 @@ for target in machine_fuzz rom_file_fuzz logger_fuzz; do
     pids+=($!)
 done
 status=0
+passed=0
 for i in "${!pids[@]}"; do
     target=$(sed -n "$((i + 1))p" <<<$'machine_fuzz\nrom_file_fuzz\nlogger_fuzz')
     if wait "${pids[$i]}"; then
         echo "$target: $(grep -m1 -E 'stat::number_of_executed_units' "$out/$target.log" | awk '{print $2}') runs, no finding"
+        passed=$((passed + 1))
     else
         echo "$target: FINDING, see $out/$target.log"
         tail -n 30 "$out/$target.log"
         status=1
     fi
 done
+echo "fuzz: $passed passed, $((${#pids[@]} - passed)) failed"
 exit $status

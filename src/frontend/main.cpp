@@ -35,6 +35,10 @@ int main(int /*argc*/, char* /*argv*/[]) {
     g_logger->info("Korvelle version %d.%d", kVersionMajor, kVersionMinor);
     g_logger->info("Written by the Korvelle developers");
 
+    // The window surface is a plain software framebuffer. Left to itself SDL
+    // would back it with a GPU renderer, which for a 256 x 128 picture costs
+    // far more memory and start-up time than it saves.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) < 0) {
         g_logger->fatal("SDL_Init failed");
         return 1;

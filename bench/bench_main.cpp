@@ -1,0 +1,136 @@
+// Speed of the machine, the presentation, the keypad and the logger.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/cpu.h"
+#include "core/delay_timer.h"
+#include "frontend/keypad.h"
+#include "frontend/presenter.h"
+#include "log/logger.h"
+
+namespace {
+
+constexpr int kStepsPerIteration = 1000;
+
+void loadWords(CPU& cpu, std::initializer_list<std::uint16_t> words) {
+    std::vector<std::uint8_t> bytes;
+    for (auto word : words) {
+        bytes.push_back(static_cast<std::uint8_t>(word >> 8));
+        bytes.push_back(static_cast<std::uint8_t>(word));
+    }
+    cpu.loadRom(bytes.data(), static_cast<std::uint16_t>(bytes.size()));
+    cpu.reset();
+}
+
+void runSteps(benchmark::State& state, CPU& cpu) {
+    for (auto _ : state) {
+        for (int i = 0; i < kStepsPerIteration; ++i) benchmark::DoNotOptimize(cpu.step());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kStepsPerIteration);
+}
+
+void StepArithmeticMix(benchmark::State& state) {
+    static CPU cpu;
+    loadWords(cpu, {0x6105, 0x6203, 0x7107, 0x8124, 0x8215, 0x8316, 0x831E, 0x8121, 0x8232, 0x8313, 0x8127,
+                    0xC3FF, 0xF31E, 0xA300, 0x1200});
+    runSteps(state, cpu);
+}
+
+void StepJumpsAndSkips(benchmark::State& state) {
+    static CPU cpu;
+    // Skips taken and not taken, a call and its return, and the loop's jump.
+    loadWords(cpu, {0x3100, 0x0000, 0x4101, 0x0000, 0x5120, 0x0000, 0x9120, 0x2212, 0x1200, 0x00EE});
+    runSteps(state, cpu);
+}
+
+void StepDrawHeavy(benchmark::State& state) {
+    static CPU cpu;
+    // Eight-row sprites across the edges, interleaved with the moves.
+    loadWords(cpu, {0xA000, 0xD128, 0x713D, 0xD12F, 0x7219, 0xD125, 0x1202});
+    runSteps(state, cpu);
+}
+
+void StepPong(benchmark::State& state) {
+    static CPU cpu;
+    std::ifstream in(KORVELLE_SOURCE_DIR "/rom/pong", std::ios::binary);
+    const std::vector<char> rom((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    cpu.loadRom(reinterpret_cast<const std::uint8_t*>(rom.data()), static_cast<std::uint16_t>(rom.size()));
+    cpu.reset();
+    setDelayTimer(0);
+    for (auto _ : state) {
+        for (int i = 0; i < kStepsPerIteration; ++i) {
+            benchmark::DoNotOptimize(cpu.step());
+            if (i % 8 == 7) delayTimerTick(16, nullptr);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kStepsPerIteration);
+}
+
+void PresentDisplay(benchmark::State& state) {
+    static CPU cpu;
+    for (int i = 0; i < 2048; ++i) cpu.display[i] = (i * 7 + i / 64) % 3 == 0;
+    SDL_Surface* canvas = SDL_CreateRGBSurface(0, 64, 32, 32, 0, 0, 0, 0);
+    SDL_Surface* window =
+        SDL_CreateRGBSurfaceWithFormat(0, 256, 128, 32, static_cast<Uint32>(state.range(0)));
+    for (auto _ : state) {
+        cpu.drawFlag = true;
+        presentDisplay(cpu, canvas, window, nullptr);
+        benchmark::ClobberMemory();
+    }
+    state.SetLabel(SDL_GetPixelFormatName(static_cast<Uint32>(state.range(0))));
+    SDL_FreeSurface(window);
+    SDL_FreeSurface(canvas);
+}
+
+void UpdateKeypad(benchmark::State& state) {
+    static CPU cpu;
+    Uint8 keyboard[SDL_NUM_SCANCODES] = {};
+    keyboard[SDL_SCANCODE_W] = 1;
+    keyboard[SDL_SCANCODE_4] = 1;
+    for (auto _ : state) {
+        updateKeypad(cpu, keyboard);
+        benchmark::ClobberMemory();
+    }
+}
+
+void LoggerLine(benchmark::State& state) {
+    // In a scratch folder, with standard output going nowhere, as when the
+    // program runs without a terminal.
+    char dir[] = "/tmp/korvelle-bench-XXXXXX";
+    if (mkdtemp(dir) == nullptr || chdir(dir) != 0) {
+        state.SkipWithError("no scratch folder");
+        return;
+    }
+    std::fflush(stdout);
+    const int savedStdout = dup(1);
+    std::freopen("/dev/null", "w", stdout);
+    static Logger logger;
+    int line = 0;
+    for (auto _ : state) logger.info("Opening %s (%d)", "rom/pong", ++line);
+    std::fflush(stdout);
+    dup2(savedStdout, 1);
+    close(savedStdout);
+    std::remove("log.txt");
+    rmdir(dir);
+}
+
+}  // namespace
+
+BENCHMARK(StepArithmeticMix);
+BENCHMARK(StepJumpsAndSkips);
+BENCHMARK(StepDrawHeavy);
+BENCHMARK(StepPong);
+BENCHMARK(PresentDisplay)->Arg(SDL_PIXELFORMAT_RGB888)->Arg(SDL_PIXELFORMAT_RGB565);
+BENCHMARK(UpdateKeypad);
+BENCHMARK(LoggerLine);
+BENCHMARK_MAIN();
