@@ -28,6 +28,17 @@ constexpr const char* kDialogFolder = "./rom/";
 constexpr Uint32 kTimerInterval = 16;
 constexpr Uint32 kPassSleep = 2;
 
+// Where no display can be reached SDL falls back to its offscreen driver,
+// and the game would run in a window nobody can see or close. That is no
+// start, unless that driver was asked for by name.
+bool videoIsVisible() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr) return false;
+    if (std::strcmp(driver, "offscreen") != 0) return true;
+    const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return requested != nullptr && std::strstr(requested, "offscreen") != nullptr;
+}
+
 }  // namespace
 
 int main(int /*argc*/, char* /*argv*/[]) {
@@ -39,7 +50,7 @@ int main(int /*argc*/, char* /*argv*/[]) {
     // would back it with a GPU renderer, which for a 256 x 128 picture costs
     // far more memory and start-up time than it saves.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_Init(SDL_INIT_VIDEO) < 0) {
+    if (SDL_Init(SDL_INIT_VIDEO) < 0 || !videoIsVisible()) {
         g_logger->fatal("SDL_Init failed");
         return 1;
     }
