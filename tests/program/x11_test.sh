@@ -81,7 +81,16 @@ press_in() {
     xdotool windowfocus --sync "$window" && xdotool key --delay 50 "$@"
 }
 type_in() {
-    xdotool windowfocus --sync "$1" && xdotool type --delay 20 "$2" && sleep 0.3 && xdotool key Return
+    sleep 1  # the file chooser takes typing only once it has settled
+    xdotool windowfocus --sync "$1" && xdotool type --delay 30 "$2" && sleep 0.5 && xdotool key Return
+}
+# log_has LINE: waits up to 10 s for LINE to appear in log.txt.
+log_has() {
+    for _ in $(seq 100); do
+        grep -qxF -- "$1" <(sed -E 's/^\[[0-9:]{8}\]//' "$WORK/log.txt" 2>/dev/null) && return 0
+        sleep 0.1
+    done
+    return 1
 }
 # The colour of window pixel (x, y) in a screenshot: 1 white, 0 black, ? else.
 pixel() {
@@ -118,8 +127,9 @@ check "the Korvelle window appears" [ -n "$window" ]
 check "it is 256 x 128 at (20, 20)" \
     bash -c "xdotool getwindowgeometry '$window' | tr -d ' ' | grep -qx 'Geometry:256x128' &&
              xdotool getwindowgeometry '$window' | grep -q 'Position: 20,20'"
-sleep 0.5
-check "a cancelled dialog opens rom/pong" grep -qF $'[INFO]\tOpening rom/pong' "$WORK/log.txt"
+check "a cancelled dialog opens rom/pong" log_has $'[INFO]\tOpening rom/pong'
+log_has $'[INFO]\tSeed initialized'
+sleep 0.3
 
 # Holding W is keypad key 5: the test ROM draws the digit 5 at (8, 8).
 xdotool windowfocus --sync "$window"
@@ -152,8 +162,8 @@ start_program
 dialog=$(dialog_window)
 type_in "$dialog" "$WORK/games/digits"
 window=$(find_window '^Korvelle$')
-sleep 0.5
-check "a typed path is opened" grep -qF $'[INFO]\tOpening '"$WORK/games/digits" "$WORK/log.txt"
+check "a typed path is opened" log_has $'[INFO]\tOpening '"$WORK/games/digits"
+log_has $'[INFO]\tSeed initialized'
 "$CLOSE" "$window"
 wait_exit 10
 check "the close button ends with exit code 0" status_is 0
@@ -167,8 +177,7 @@ dialog=$(dialog_window)
 type_in "$dialog" "$WORK/games/huge"
 box=$(box_window)
 check "a FATAL line shows the box with caption Logger" [ -n "$box" ]
-check "the line is in log.txt while the box is shown" \
-    grep -qF $'[FATAL]\tRom size > 4096...' "$WORK/log.txt"
+check "the line is in log.txt while the box is shown" log_has $'[FATAL]\tRom size > 4096...'
 press_in "$box" Return
 wait_exit 10
 check "dismissing the box ends with exit code 1" status_is 1
