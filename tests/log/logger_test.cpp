@@ -5,6 +5,7 @@
 
 #include <regex>
 #include <string>
+#include <type_traits>
 
 #include "fakes/log_fixture.h"
 
@@ -112,6 +113,10 @@ TEST_F(LoggerTest, LongMessagesAreWholeUpTo2047AndCutBeyond) {
         EXPECT_NE(logFile().find("\t" + kept + "\n"), std::string::npos) << length;
     }
 }
+
+// Without a fixed underlying type a value such as 9 would lie outside the
+// enumeration's range, and passing it would be undefined.
+static_assert(std::is_same_v<std::underlying_type_t<LogLevel>, int>);
 
 TEST_F(LoggerTest, UnknownLevelIsNamedUnknown) {
     EXPECT_STREQ(logLevelName(static_cast<LogLevel>(7)), "UNKNOWN");

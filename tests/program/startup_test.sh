@@ -46,8 +46,28 @@ run_program 1
 check "an overlong answer falls back to rom/pong" has_line "$OUT" $'[INFO]\tOpening rom/pong'
 check "with the error ENAMETOOLONG" has_line "$OUT" $'[DEBUG]\tGetOpenFileName problem!: 36'
 
-# No dialog program at all.
+# Where zenity is missing, kdialog is asked instead.
 rm -f "$WORK/bin/zenity"
+cat >"$WORK/bin/kdialog" <<SCRIPT
+#!/bin/sh
+printf '%s\n' "\$@" > "$WORK/dialog-args"
+printf '%s\n' "$WORK/other dir/100%d game"
+SCRIPT
+chmod +x "$WORK/bin/kdialog"
+run_program 1 PATH="$WORK/bin"
+check "kdialog stands in for a missing zenity" has_line "$OUT" $'[INFO]\tOpening '"$WORK/other dir/100%d game"
+check "kdialog is asked for an existing file in the rom folder" \
+    [ "$(cat "$WORK/dialog-args")" = $'--getopenfilename\n'"$(realpath "$WORK")/rom/" ]
+rm -f "$WORK/bin/kdialog"
+
+# Ctrl+C in a terminal quits as cleanly as a closed window.
+(cd "$WORK" && env -u DISPLAY PATH="$WORK/bin:/usr/bin:/bin" SDL_VIDEODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 \
+    "$TIMEOUT" --preserve-status -k 5 -s INT 1 "$KORVELLE" >"$WORK/stdout" 2>"$WORK/stderr")
+STATUS=$?
+check "SIGINT quits with exit code 0" status_is 0
+check "SIGINT logs Goodbye" grep -qF $'[INFO]\tGoodbye' "$WORK/stdout"
+
+# No dialog program at all.
 run_program 1 PATH="$WORK/bin"
 check "no dialog program gives ENOENT" has_line "$OUT" $'[DEBUG]\tGetOpenFileName problem!: 2'
 check "and runs rom/pong" status_is 0
