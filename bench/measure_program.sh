@@ -9,24 +9,14 @@ seconds=${1:-10}
 korvelle=$PWD/build/bench/korvelle
 counter=$PWD/build/bench/bench/libkorvelle_pass_counter.so
 work=$(mktemp -d)
-display=":$((600 + $$ % 300))"
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill "${pid:-}" 2>/dev/null; kill "$xvfb" 2>/dev/null; wait 2>/dev/null || true; rm -rf "$work"' EXIT
-export DISPLAY=$display
-for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+source tools/x11.sh
+trap 'kill "${pid:-}" "${XVFB_PID:-}" 2>/dev/null; wait 2>/dev/null || true; rm -rf "$work"' EXIT
+start_xvfb
 
 KORVELLE_PASS_COUNT_FILE=$work/passes LD_PRELOAD=$counter "$korvelle" >"$work/out" 2>&1 &
 pid=$!
-for _ in $(seq 200); do
-    dialog=$(xdotool search --onlyvisible --class zenity 2>/dev/null | head -n 1) && [ -n "$dialog" ] && break
-    sleep 0.1
-done
-xdotool windowfocus --sync "$dialog" key Escape   # cancel: rom/pong runs
-for _ in $(seq 200); do
-    xdotool search --onlyvisible --name '^Korvelle$' >/dev/null 2>&1 && break
-    sleep 0.1
-done
+cancel_dialog
+korvelle_window >/dev/null
 sleep 1   # past start-up
 
 ticks=$(getconf CLK_TCK)

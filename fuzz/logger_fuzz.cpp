@@ -11,6 +11,7 @@
 
 #include "log/logger.h"
 #include "platform/platform.h"
+#include "scratch_logger.h"
 
 namespace {
 std::string g_lastLine;
@@ -30,10 +31,7 @@ bool chooseFile(const char*, char* path, std::size_t, long* errorCode) {
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    static char dir[] = "/tmp/korvelle-fuzz-XXXXXX";
-    if (mkdtemp(dir) == nullptr || chdir(dir) != 0) std::abort();
-    std::freopen("/dev/null", "w", stdout);
-    g_logger = new Logger();
+    startScratchLogger();
     return 0;
 }
 

@@ -11,12 +11,10 @@
 
 #include "frontend/rom_file.h"
 #include "log/logger.h"
+#include "scratch_logger.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    static char dir[] = "/tmp/korvelle-fuzz-XXXXXX";
-    if (mkdtemp(dir) == nullptr || chdir(dir) != 0) std::abort();
-    std::freopen("/dev/null", "w", stdout);
-    g_logger = new Logger();
+    startScratchLogger();
     return 0;
 }
 

@@ -8,50 +8,17 @@ source "$(dirname "$0")/lib.sh"
 CLOSE=$(realpath "$2")
 new_workdir
 
-display=":$((100 + $$ % 400))"
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-xvfb=$!
-export DISPLAY=$display
+source "$HERE/../../tools/x11.sh"
+start_xvfb
 cleanup() {
     [ -n "${pid:-}" ] && kill -KILL "$pid" 2>/dev/null
     pkill -KILL -f "zenity.*$WORK" 2>/dev/null
-    kill "$xvfb" 2>/dev/null
+    kill "$XVFB_PID" 2>/dev/null
     wait 2>/dev/null
     rm -rf "$WORK"
 }
 trap cleanup EXIT
-for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 
-# find_window PATTERN: the id of the first visible window whose name matches,
-# waiting up to 20 s.
-find_window() {
-    local id=""
-    for _ in $(seq 200); do
-        id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        sleep 0.1
-    done
-    return 1
-}
-# SDL's own message box is not listed by xdotool's search; xwininfo sees it.
-box_window() {
-    local id=""
-    for _ in $(seq 200); do
-        id=$(xwininfo -root -tree | awk '$2 == "\"Logger\":" {print $1}' | head -n 1)
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        sleep 0.1
-    done
-    return 1
-}
-dialog_window() {
-    local id=""
-    for _ in $(seq 200); do
-        id=$(xdotool search --onlyvisible --class zenity 2>/dev/null | head -n 1)
-        [ -n "$id" ] && { echo "$id"; return 0; }
-        sleep 0.1
-    done
-    return 1
-}
 start_program() {
     (cd "$WORK" && exec env PATH=/usr/bin:/bin ASAN_OPTIONS=detect_leaks=0 "$KORVELLE" \
         >"$WORK/stdout" 2>"$WORK/stderr") &
@@ -122,7 +89,7 @@ start_program
 dialog=$(dialog_window)
 check "the open-file dialog appears" [ -n "$dialog" ]
 press_in "$dialog" Escape
-window=$(find_window '^Korvelle$')
+window=$(korvelle_window)
 check "the Korvelle window appears" [ -n "$window" ]
 check "it is 256 x 128 at (20, 20)" \
     bash -c "xdotool getwindowgeometry '$window' | tr -d ' ' | grep -qx 'Geometry:256x128' &&
@@ -161,7 +128,7 @@ write_key_rom "$WORK/games/digits"
 start_program
 dialog=$(dialog_window)
 type_in "$dialog" "$WORK/games/digits"
-window=$(find_window '^Korvelle$')
+window=$(korvelle_window)
 check "a typed path is opened" log_has $'[INFO]\tOpening '"$WORK/games/digits"
 log_has $'[INFO]\tSeed initialized'
 "$CLOSE" "$window"
