@@ -7,7 +7,7 @@ set -euo pipefail
 
 packages=(cmake g++ make libsdl2-dev zenity)
 if [ "${1:-run}" = test ]; then
-    packages+=(libgtest-dev libbenchmark-dev clang clang-format libx11-dev
+    packages+=(libgtest-dev libbenchmark-dev clang libclang-rt-dev clang-format libx11-dev
                xvfb xdotool x11-utils imagemagick g++-mingw-w64-x86-64)
 fi
 
@@ -27,4 +27,4 @@ fi
 echo "Installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -qq
-apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+apt-get install -y -qq "${missing[@]}" >/dev/null
