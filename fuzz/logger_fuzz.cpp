@@ -1,8 +1,6 @@
 // The logger with arbitrary message text, percent signs included, from 0 to
 // several thousand characters: every line is whole, cut to 2047 characters
 // of message, and carries the text unchanged.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

@@ -1,8 +1,6 @@
 // Reading a ROM file of arbitrary content and size: the file is read whole
 // when it holds at most 4096 bytes and refused otherwise; nothing is read
 // past the buffer.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

@@ -1,5 +1,6 @@
 #include "runner.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,10 +31,10 @@ bool parseHold(const std::string& text, std::vector<KeyHold>& holds) {
     if (!parseNumber(range.substr(0, dash), from)) return false;
     if (dash != std::string::npos && (!parseNumber(range.substr(dash + 1), to) || to < from)) return false;
     for (char c : text.substr(0, at)) {
-        const char* digits = "0123456789ABCDEF";
-        const char* found = std::strchr(digits, std::toupper(static_cast<unsigned char>(c)));
-        if (found == nullptr || c == '\0') return false;
-        holds.push_back({static_cast<std::uint8_t>(found - digits), from, to});
+        const int digit = std::toupper(static_cast<unsigned char>(c));
+        if (!std::isxdigit(digit)) return false;
+        const int key = std::isdigit(digit) ? digit - '0' : digit - 'A' + 10;
+        holds.push_back({static_cast<std::uint8_t>(key), from, to});
     }
     return true;
 }

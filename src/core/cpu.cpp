@@ -32,13 +32,13 @@ namespace {
 constexpr std::uint32_t kMemorySize = sizeof(CPU::memory);
 constexpr std::uint8_t kStackDepth = 16;
 
+}  // namespace
+
 // The machine also runs headless (tests, tools) where no logger exists.
 #define CPU_LOG(level, ...)                                    \
     do {                                                       \
         if (g_logger != nullptr) g_logger->level(__VA_ARGS__); \
     } while (0)
-
-}  // namespace
 
 CPU::CPU() {
     drawFlag = true;

@@ -1,6 +1,5 @@
 #include "fakes/platform_fake.h"
 
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
