@@ -1,15 +1,23 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that are missing for a purpose:
-#   scripts/setup.sh run    what building and running Korvelle needs
-#   scripts/setup.sh test   that, and what every test needs
+#   scripts/setup.sh run      what building and running Korvelle needs
+#   scripts/setup.sh windows  what cross-building korvelle.exe needs, with
+#                             Debian's source lists enabled for SDL2's source
+#   scripts/setup.sh test     all of that, and what every test needs
 # As root it installs them with apt-get; otherwise it prints the line to run.
 set -euo pipefail
+purpose=${1:-run}
 
-packages=(cmake g++ make libsdl2-dev zenity)
-if [ "${1:-run}" = test ]; then
-    packages+=(libgtest-dev libbenchmark-dev clang libclang-rt-dev clang-format libx11-dev
-               xvfb xdotool x11-utils imagemagick g++-mingw-w64-x86-64)
-fi
+run_packages=(cmake g++ make libsdl2-dev zenity)
+windows_packages=(cmake make dpkg-dev g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix googletest)
+test_packages=(libgtest-dev libbenchmark-dev clang libclang-rt-dev clang-format libx11-dev
+               xvfb xdotool x11-utils imagemagick wine wine64)
+case "$purpose" in
+    run) packages=("${run_packages[@]}") ;;
+    windows) packages=("${windows_packages[@]}") ;;
+    test) packages=("${run_packages[@]}" "${windows_packages[@]}" "${test_packages[@]}") ;;
+    *) echo "usage: scripts/setup.sh run|windows|test" >&2; exit 2 ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do
@@ -17,14 +25,34 @@ for package in "${packages[@]}"; do
         missing+=("$package")
     fi
 done
-[ "${#missing[@]}" -eq 0 ] && exit 0
+
+# SDL2 for Windows is built from the source of Debian's own libsdl2 package,
+# so apt needs source lists for the suites it already installs from.
+need_sources=false
+if [ "$purpose" != run ] && ! apt-cache showsrc libsdl2 2>/dev/null | grep -q '^Package: libsdl2$'; then
+    need_sources=true
+fi
+[ "${#missing[@]}" -eq 0 ] && [ "$need_sources" = false ] && exit 0
 
 if [ "$(id -u)" -ne 0 ]; then
     echo "Korvelle needs these packages. Install them with:" >&2
     echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}" >&2
+    [ "$need_sources" = true ] &&
+        echo "and enable deb-src lines for the suites in /etc/apt/sources.list(.d)." >&2
     exit 1
 fi
-echo "Installing ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
+if [ "$need_sources" = true ]; then
+    echo "Enabling Debian's source lists"
+    # Only Debian's own lists: other repositories need not serve sources.
+    if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+        sed -E 's/^Types:.*/Types: deb-src/' /etc/apt/sources.list.d/debian.sources \
+            >/etc/apt/sources.list.d/korvelle-debian-src.sources
+    fi
+    if [ -f /etc/apt/sources.list ]; then
+        sed -nE '/debian/s/^deb (.*)/deb-src \1/p' /etc/apt/sources.list >/etc/apt/sources.list.d/korvelle-debian-src.list
+    fi
+fi
+echo "Installing ${missing[*]:-nothing new}"
 apt-get update -qq
-apt-get install -y -qq "${missing[@]}" >/dev/null
+[ "${#missing[@]}" -eq 0 ] || apt-get install -y -qq "${missing[@]}" >/dev/null

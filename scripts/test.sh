@@ -2,7 +2,8 @@
 # Sets up, builds and runs every test: the source layout check, the unit and
 # program tests under AddressSanitizer and UndefinedBehaviorSanitizer (real
 # windows under Xvfb), the release build, the delay timer under
-# ThreadSanitizer, and a short run of each fuzz target.
+# ThreadSanitizer, a short run of each fuzz target, and the Windows build
+# with its tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh test
@@ -27,3 +28,7 @@ ctest --preset tsan -j "$jobs"
 
 echo "== a short run of every fuzz target"
 fuzz/run.sh 10
+
+echo "== korvelle.exe and the machine's tests under Wine"
+scripts/windows.sh
+ctest --preset windows

@@ -1,3 +1,6 @@
+// main is our own on every system: SDL is told so, rather than renaming it
+// and supplying the Windows entry point itself.
+#define SDL_MAIN_HANDLED
 #include <SDL.h>
 
 #include <cstdint>
@@ -50,6 +53,7 @@ int main(int /*argc*/, char* /*argv*/[]) {
     // would back it with a GPU renderer, which for a 256 x 128 picture costs
     // far more memory and start-up time than it saves.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_SetMainReady();
     if (SDL_Init(SDL_INIT_VIDEO) < 0 || !videoIsVisible()) {
         g_logger->fatal("SDL_Init failed");
         return 1;

@@ -5,6 +5,9 @@
 // commdlg.h builds on the types of windows.h.
 #include <commdlg.h>
 
+#include <filesystem>
+#include <system_error>
+
 #include "platform/platform.h"
 
 // The dialog accepts only an existing file in an existing folder.
@@ -36,11 +39,17 @@ bool chooseFile(const char* initialDir, char* path, std::size_t capacity, long* 
     dialog.nMaxFileTitle = 0;
     dialog.lpstrInitialDir = initialDir;
     dialog.Flags = kDialogFlags;
-    if (GetOpenFileNameA(&dialog) != 0) {
-        *errorCode = 0;
-        return true;
-    }
-    *errorCode = static_cast<long>(GetLastError());
-    path[0] = '\0';
-    return false;
+
+    // The dialog may move the process to another folder (browsing does, and
+    // Wine's does even on a cancel; OFN_NOCHANGEDIR does not stop it here).
+    // The rom/pong fallback and every relative path after it are meant from
+    // the folder the program started in, so that folder is put back. The
+    // dialog's own error code is read before the restore can change it.
+    std::error_code error;
+    const std::filesystem::path startFolder = std::filesystem::current_path(error);
+    const bool chosen = GetOpenFileNameA(&dialog) != 0;
+    *errorCode = chosen ? 0 : static_cast<long>(GetLastError());
+    if (!error) std::filesystem::current_path(startFolder, error);
+    if (!chosen) path[0] = '\0';
+    return chosen;
 }

@@ -1,10 +1,9 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -17,9 +16,9 @@ class LogFixture : public testing::Test {
 protected:
     void SetUp() override {
         previous_ = std::filesystem::current_path();
-        char pattern[] = "/tmp/korvelle-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        dir_ = std::filesystem::temp_directory_path() /
+               ("korvelle-test-" + std::to_string(std::random_device{}()));
+        ASSERT_TRUE(std::filesystem::create_directory(dir_)) << dir_;
         std::filesystem::current_path(dir_);
         g_platformRecord.clear();
         logger_ = new Logger();
@@ -34,8 +33,10 @@ protected:
         std::filesystem::remove_all(dir_);
     }
 
+    // log.txt as text: where the system ends lines with CR LF, each comes
+    // back as a line feed.
     static std::string logFile() {
-        std::ifstream in("log.txt", std::ios::binary);
+        std::ifstream in("log.txt");
         std::stringstream text;
         text << in.rdbuf();
         return text.str();

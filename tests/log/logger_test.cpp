@@ -1,7 +1,6 @@
 #include "log/logger.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <regex>
 #include <string>

@@ -70,4 +70,6 @@ run_program() {
 
 has_line() { grep -qxF -- "$2" <<<"$1"; }
 lacks_line() { ! grep -qF -- "$2" <<<"$1"; }
-status_is() { [ "$STATUS" -eq "$1" ] || { echo "  exit status $STATUS, expected $1"; cat "$WORK/stderr"; false; }; }
+status_is() {
+    [ "$STATUS" -eq "$1" ] || { echo "  exit status $STATUS, expected $1"; tail -n 20 "${RUN_DIR:-$WORK}/stderr"; false; }
+}

@@ -1,0 +1,81 @@
+# Helpers for the tests that drive the real program in an X11 window under
+# Xvfb, on Linux and under Wine. Source it after lib.sh and tools/x11.sh.
+# The host script sets RUN_DIR (the program's working folder, where log.txt
+# goes) and defines start_program, which starts the program there in the
+# background and sets pid.
+
+# A log line without its time and CR: what the checks compare.
+log_lines() { sed -E 's/\r$//; s/^\[[0-9:]{8}\]//' "$RUN_DIR/log.txt" 2>/dev/null; }
+
+# wait_exit SECONDS: sets STATUS (124 when the program did not end) and LOG.
+wait_exit() {
+    for _ in $(seq $(($1 * 10))); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "$pid" 2>/dev/null; then
+        kill -KILL "$pid"
+        wait "$pid" 2>/dev/null
+        STATUS=124
+    else
+        wait "$pid"
+        STATUS=$?
+    fi
+    pid=""
+    LOG=$(log_lines)
+}
+# log_has LINE: waits up to 20 s for LINE to appear in log.txt.
+log_has() {
+    for _ in $(seq 200); do
+        grep -qxF -- "$1" <(log_lines) && return 0
+        sleep 0.1
+    done
+    return 1
+}
+# press_in WINDOW KEYS...: focuses the window and types the keys.
+press_in() {
+    local window=$1
+    shift
+    xdotool windowfocus --sync "$window" && xdotool key --delay 50 "$@"
+}
+# The colour of window pixel (x, y) in a screenshot: 1 white, 0 black, ? else.
+pixel() {
+    convert "$1" -crop "1x1+$2+$3" -format '%[fx:r==1&&g==1&&b==1 ? 1 : (r==0&&g==0&&b==0 ? 0 : 2)]' info:
+}
+# glyph_at SHOT X Y ROWS...: the 4 x 4 blocks of machine pixels from (X, Y)
+# on show the font rows given (high nibble, bit 7 leftmost).
+glyph_at() {
+    local shot=$1 x0=$2 y0=$3
+    shift 3
+    local r=0
+    for row in "$@"; do
+        for k in 0 1 2 3; do
+            local want=$(((row >> (7 - k)) & 1))
+            for dx in 0 3; do
+                for dy in 0 3; do
+                    local got
+                    got=$(pixel "$shot" $(((x0 + k) * 4 + dx)) $(((y0 + r) * 4 + dy)))
+                    [ "$got" = "$want" ] || { echo "  machine pixel ($((x0 + k)), $((y0 + r))) is $got"; return 1; }
+                done
+            done
+        done
+        r=$((r + 1))
+    done
+}
+# hold_and_shoot WINDOW KEY SHOT: holds KEY long enough for the key ROM to
+# draw, takes a screenshot of the window, and releases the key.
+hold_and_shoot() {
+    xdotool windowfocus --sync "$1"
+    xdotool keydown "$2"
+    sleep 0.6
+    import -window "$1" "$3"
+    xdotool keyup "$2"
+}
+# quit_by_escape: focuses the Korvelle window and holds Escape until the
+# program has ended; sets STATUS and LOG as wait_exit does.
+quit_by_escape() {
+    xdotool windowfocus --sync "$(korvelle_window)"
+    xdotool keydown Escape
+    wait_exit 10
+    xdotool keyup Escape
+}

@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# korvelle.exe, as unpacked from the Windows zip, in a real X11 window under
+# Wine in Xvfb: Wine's common open-file dialog, the picture, the keypad, the
+# ways out, the FATAL box through MessageBoxA, the debugger channel through
+# OutputDebugStringA, and log.txt's CR LF line ends.
+#   wine_test.sh WINE-PREFIX ZIP
+source "$(dirname "$0")/../program/lib.sh"
+PREFIX=$(realpath "$1")
+ZIP=$(realpath "$2")
+new_workdir
+source "$HERE/../../tools/x11.sh"
+source "$HERE/window_lib.sh"
+source "$HERE/scenarios.sh"
+
+(cd "$WORK" && cmake -E tar xf "$ZIP")
+RUN_DIR=$WORK/korvelle
+check "the zip holds one folder with the program, SDL2.dll, the ROMs, a README and SDL's licence" \
+    bash -c "cd '$RUN_DIR' && ls korvelle.exe SDL2.dll rom/pong rom/keypad README.txt SDL2-LICENSE.txt >/dev/null"
+write_key_rom "$RUN_DIR/rom/pong"
+CLOSE=$WORK/x11_close
+c++ -O1 -o "$CLOSE" "$HERE/../program/x11_close.cpp" -lX11
+
+start_xvfb
+cleanup() {
+    [ -n "${pid:-}" ] && kill -KILL "$pid" 2>/dev/null
+    kill "$XVFB_PID" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+start_program() {
+    (cd "$RUN_DIR" && WINEDEBUG=+debugstr exec bash "$HERE/wine.sh" window "$PREFIX" korvelle.exe \
+        >"$RUN_DIR/stdout" 2>"$RUN_DIR/stderr") &
+    pid=$!
+}
+dialog_window() { wait_for xdotool search --onlyvisible --name '^Open$'; }
+box_window() { wait_for xdotool search --onlyvisible --name '^Logger$'; }
+choose_in() {
+    sleep 0.5
+    xdotool windowfocus --sync "$1" && xdotool type --delay 30 "$2" && xdotool key Return
+}
+# Wine shows the Unix file system as drive Z:.
+logged_path() { printf 'Z:%s' "$(realpath "$RUN_DIR/rom/$1")" | tr / '\\'; }
+
+# The run's standard output, without times and CRs.
+out_lines() { sed -E 's/\r$//; s/^\[[0-9:]{8}\]//' "$RUN_DIR/stdout"; }
+# Every standard output line was handed to OutputDebugStringA, line feed
+# included; WINEDEBUG=+debugstr has Wine print each call, escaped.
+every_line_reached_the_debugger() {
+    local line escaped missing=0
+    while IFS= read -r line; do
+        line=${line%$'\r'}
+        escaped=${line//\\/\\\\}
+        escaped=${escaped//$'\t'/\\t}
+        grep -qF -- "OutputDebugStringA \"$escaped\\n\"" "$RUN_DIR/stderr" ||
+            { echo "  not on the debugger channel: $line"; missing=1; }
+    done <"$RUN_DIR/stdout"
+    [ "$missing" -eq 0 ] && [ -s "$RUN_DIR/stdout" ]
+}
+every_line_ends_with_cr_lf() {
+    [ -s "$RUN_DIR/log.txt" ] && ! grep -qv $'\r$' "$RUN_DIR/log.txt"
+}
+
+# 1. A cancel runs rom/pong: picture, keys, Escape. Then the sinks.
+scenario_cancel_keys_escape
+check "every line reaches OutputDebugStringA" every_line_reached_the_debugger
+check "DEBUG lines included" grep -qE '^\[DEBUG\]	CPU created$' <(out_lines)
+check "a cancel logs the dialog's code at DEBUG" grep -qE '^\[DEBUG\]	GetOpenFileName problem!: -?[0-9]+$' <(out_lines)
+check "DEBUG lines stay out of log.txt" lacks_line "$LOG" "[DEBUG]"
+check "log.txt ends every line with CR LF" every_line_ends_with_cr_lf
+
+# 2. The dialog lists every file of rom/, folders first: from the list, End
+#    picks the last file, one whose name has an extension of its own.
+write_key_rom "$RUN_DIR/rom/zz-last.txt"
+mkdir -p "$RUN_DIR/rom/sub"
+write_key_rom "$RUN_DIR/rom/sub/inside"
+start_program
+dialog=$(dialog_window)
+sleep 0.5
+xdotool mousemove --window "$dialog" 250 120 click 1
+xdotool key End Return
+check "the dialog opens in rom/ with every file listed" log_has $'[INFO]\tOpening '"$(logged_path zz-last.txt)"
+check "the chosen file runs" log_has $'[INFO]\tSeed initialized'
+quit_by_escape
+
+# 3. A typed name runs that ROM; the close request quits.
+scenario_chosen_rom_close keypad
+
+# 4. Browsing into a sub-folder moves the process's folder; a cancel after
+#    it still finds rom/pong from the folder the program started in.
+start_program
+dialog=$(dialog_window)
+choose_in "$dialog" sub
+sleep 1
+press_in "$dialog" Escape
+check "a cancel after browsing opens rom/pong" log_has $'[INFO]\tOpening rom/pong'
+check "from the starting folder" log_has $'[SUCCESS]\trom/pong opened (32B)'
+quit_by_escape
+check "and ends with exit code 0" status_is 0
+
+# 5. The two FATAL start-up failures show MessageBoxA's box.
+head -c 4097 /dev/zero >"$RUN_DIR/rom/huge"
+scenario_fatal_box huge $'[FATAL]\tRom size > 4096...'
+head -c 3585 /dev/zero >"$RUN_DIR/rom/image3585"
+scenario_fatal_box image3585 $'[FATAL]\tROM size is too big!'
+
+finish
