@@ -33,7 +33,7 @@ scenario_cancel_keys_escape() {
     hold_and_shoot "$window" v "$RUN_DIR/v.png"
     check "holding V shows the digit F" glyph_at "$RUN_DIR/v.png" 8 8 0xF0 0x80 0xF0 0x80 0x80
     sleep 0.4
-    import -window "$window" "$RUN_DIR/none.png"
+    shoot "$window" "$RUN_DIR/none.png"
     check "releasing the keys clears the screen" [ "$(pixel "$RUN_DIR/none.png" 33 33)" = 0 ]
 
     quit_by_escape

@@ -62,13 +62,16 @@ glyph_at() {
         r=$((r + 1))
     done
 }
+# shoot WINDOW SHOT: a screenshot of the window (import, given no window,
+# would wait for a click instead).
+shoot() { [ -n "$1" ] && import -window "$1" "$2"; }
 # hold_and_shoot WINDOW KEY SHOT: holds KEY long enough for the key ROM to
 # draw, takes a screenshot of the window, and releases the key.
 hold_and_shoot() {
     xdotool windowfocus --sync "$1"
     xdotool keydown "$2"
     sleep 0.6
-    import -window "$1" "$3"
+    shoot "$1" "$3"
     xdotool keyup "$2"
 }
 # quit_by_escape: focuses the Korvelle window and holds Escape until the

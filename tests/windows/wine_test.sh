@@ -4,6 +4,7 @@
 # ways out, the FATAL box through MessageBoxA, the debugger channel through
 # OutputDebugStringA, and log.txt's CR LF line ends.
 #   wine_test.sh WINE-PREFIX ZIP
+WINE_SH=$(realpath "$(dirname "$0")/wine.sh")
 source "$(dirname "$0")/../program/lib.sh"
 PREFIX=$(realpath "$1")
 ZIP=$(realpath "$2")
@@ -30,7 +31,7 @@ cleanup() {
 trap cleanup EXIT
 
 start_program() {
-    (cd "$RUN_DIR" && WINEDEBUG=+debugstr exec bash "$HERE/wine.sh" window "$PREFIX" korvelle.exe \
+    (cd "$RUN_DIR" && WINEDEBUG=+debugstr exec bash "$WINE_SH" window "$PREFIX" korvelle.exe \
         >"$RUN_DIR/stdout" 2>"$RUN_DIR/stderr") &
     pid=$!
 }
