@@ -14,6 +14,7 @@
 #include "frontend/presenter.h"
 #include "frontend/rom_file.h"
 #include "log/logger.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 
 char g_romPath[2048];
@@ -42,9 +43,43 @@ bool videoIsVisible() {
     return requested != nullptr && std::strstr(requested, "offscreen") != nullptr;
 }
 
+// Only a quit request and the window's own events are acted on. Every other
+// kind is turned off at its source, so that input the program never reads
+// (pointer motion, key and text events, and the like) cannot pile up in the
+// queue ahead of a quit. The keyboard state stays current without them.
+void ignoreUnusedEvents() {
+    for (Uint32 type = SDL_FIRSTEVENT + 1; type < SDL_LASTEVENT; ++type) {
+        if (type != SDL_QUIT && type != SDL_WINDOWEVENT) {
+            SDL_EventState(type, SDL_IGNORE);
+        }
+    }
+}
+
+// A window manager may resize even this fixed-size window, which leaves the
+// window surface invalid, and a window that was covered or minimised may
+// have lost its content. Either way the last picture is shown again,
+// stretched onto the window as it now is; no instruction runs for it.
+SDL_Surface* redrawWindow(Uint8 windowEvent, SDL_Window* window, SDL_Surface* canvas, SDL_Surface* surface) {
+    if (windowEvent == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        surface = SDL_GetWindowSurface(window);
+    }
+    if (windowEvent == SDL_WINDOWEVENT_SIZE_CHANGED || windowEvent == SDL_WINDOWEVENT_EXPOSED) {
+        showCanvas(canvas, surface, window);
+    }
+    return surface;
+}
+
+void shutDown(SDL_Surface* canvas, SDL_Window* window) {
+    SDL_FreeSurface(canvas);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    g_logger->info("Goodbye");
+}
+
 }  // namespace
 
 int main(int /*argc*/, char* /*argv*/[]) {
+    guardStandardStreams();
     g_logger = new Logger();
     g_logger->info("Korvelle version %d.%d", kVersionMajor, kVersionMinor);
     g_logger->info("Written by the Korvelle developers");
@@ -58,6 +93,8 @@ int main(int /*argc*/, char* /*argv*/[]) {
         g_logger->fatal("SDL_Init failed");
         return 1;
     }
+    ignoreUnusedEvents();
+    quitOnHangup();
     g_logger->success("SDL_Init successful");
 
     SDL_Window* window =
@@ -84,6 +121,12 @@ int main(int /*argc*/, char* /*argv*/[]) {
     if (!chooseFile(kDialogFolder, g_romPath, sizeof g_romPath, &dialogError)) {
         g_logger->debug("GetOpenFileName problem!: %d", static_cast<int>(dialogError));
         std::snprintf(g_romPath, sizeof g_romPath, "%s", kDefaultRom);
+    }
+    // A request to end the program while the dialog was up (the dialog is
+    // gone by now) is a quit like one during play.
+    if (SDL_QuitRequested()) {
+        shutDown(canvas, window);
+        return 0;
     }
     g_logger->info("Opening %s", g_romPath);
 
@@ -112,8 +155,12 @@ int main(int /*argc*/, char* /*argv*/[]) {
     // only after the pass in which it was seen has been completed.
     SDL_Event event;
     while (running) {
-        if (SDL_PollEvent(&event) != 0 && event.type == SDL_QUIT) {
-            running = false;
+        if (SDL_PollEvent(&event) != 0) {
+            if (event.type == SDL_QUIT) {
+                running = false;
+            } else if (event.type == SDL_WINDOWEVENT) {
+                windowSurface = redrawWindow(event.window.event, window, canvas, windowSurface);
+            }
         }
         const Uint8* keyboard = SDL_GetKeyboardState(nullptr);
         if (keyboard[SDL_SCANCODE_ESCAPE] != 0) {
@@ -130,9 +177,6 @@ int main(int /*argc*/, char* /*argv*/[]) {
         SDL_Delay(kPassSleep);
     }
 
-    SDL_FreeSurface(canvas);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
-    g_logger->info("Goodbye");
+    shutDown(canvas, window);
     return 0;
 }

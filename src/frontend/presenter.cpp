@@ -15,7 +15,13 @@ void presentDisplay(CPU& cpu, SDL_Surface* canvas, SDL_Surface* windowSurface, S
         }
     }
     SDL_UnlockSurface(canvas);
+    showCanvas(canvas, windowSurface, window);
+}
 
+void showCanvas(SDL_Surface* canvas, SDL_Surface* windowSurface, SDL_Window* window) {
+    if (windowSurface == nullptr) {
+        return;
+    }
     // SDL_SoftStretch joins only surfaces of one format. A window surface in
     // another format (a 16-bit X11 visual, a BGR one) gets the scaled blit
     // instead, which converts each pixel while it stretches.

@@ -1,21 +1,15 @@
 #include "frontend/rom_file.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
 
 #include "log/logger.h"
+#include "platform/files.h"
 
 bool readRomFile(const char* path, std::uint8_t (&buffer)[kRomFileMax], long* size) {
     *size = 0;
     // Only a regular file is a ROM: a directory would open and then fail to
     // read, and a FIFO would block the program in the open itself.
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
-        g_logger->error("Cannot load %s", path);
-        return false;
-    }
-    std::FILE* file = std::fopen(path, "rb");
+    std::FILE* file = openRomFile(path);
     if (file == nullptr) {
         g_logger->error("Cannot load %s", path);
         return false;

@@ -1,7 +1,9 @@
 #include "log/logger.h"
 
+#include <cstring>
 #include <ctime>
 
+#include "platform/files.h"
 #include "platform/platform.h"
 
 Logger* g_logger = nullptr;
@@ -27,6 +29,34 @@ void formatTimeOfDay(char (&buffer)[kTimeSize]) {
     }
 }
 
+// Copies text into out with every control byte (below 0x20, and 0x7F) in a
+// visible escaped form: \n, \r, \t, or \xHH. A file name with a line feed
+// in it can then never forge a line of its own, and no escape sequence
+// reaches a terminal. Every other byte, a backslash included, is copied as it
+// is, so ordinary names stay byte for byte. The result is cut at a whole
+// character or escape when it would not fit.
+void escapeControls(const char* text, char (&out)[kMessageSize]) {
+    std::size_t length = 0;
+    for (const char* c = text; *c != '\0'; ++c) {
+        const auto byte = static_cast<unsigned char>(*c);
+        char piece[5] = {*c, '\0'};
+        if (byte == '\n') {
+            std::memcpy(piece, "\\n", 3);
+        } else if (byte == '\r') {
+            std::memcpy(piece, "\\r", 3);
+        } else if (byte == '\t') {
+            std::memcpy(piece, "\\t", 3);
+        } else if (byte < 0x20 || byte == 0x7F) {
+            std::snprintf(piece, sizeof piece, "\\x%02x", byte);
+        }
+        const std::size_t size = std::strlen(piece);
+        if (length + size >= sizeof out) break;
+        std::memcpy(out + length, piece, size);
+        length += size;
+    }
+    out[length] = '\0';
+}
+
 }  // namespace
 
 const char* logLevelName(LogLevel level) {
@@ -40,16 +70,18 @@ const char* logLevelName(LogLevel level) {
     return "UNKNOWN";
 }
 
-Logger::Logger() : file(std::fopen("log.txt", "w")) {
+Logger::Logger() : file(openLogFile("log.txt")) {
     info("=== Log opended ===");
 }
 
 void Logger::write(LogLevel level, const char* format, std::va_list args) {
     // vsnprintf cuts a longer message at 2047 characters.
-    char message[kMessageSize];
-    if (std::vsnprintf(message, sizeof message, format, args) < 0) {
-        message[0] = '\0';
+    char formatted[kMessageSize];
+    if (std::vsnprintf(formatted, sizeof formatted, format, args) < 0) {
+        formatted[0] = '\0';
     }
+    char message[kMessageSize];
+    escapeControls(formatted, message);
     const char* name = logLevelName(level);
     char timeOfDay[kTimeSize];
     formatTimeOfDay(timeOfDay);

@@ -2,6 +2,7 @@
 // channel, and zenity (or kdialog) as the open-file dialog.
 #include <SDL.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <syslog.h>
@@ -9,6 +10,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,7 +34,37 @@ void writeDebugLine(const char* line) {
     syslog(LOG_DEBUG, "%s", line);
 }
 
+void quitOnHangup() {
+    // SDL turns SIGTERM into its quit request; a hang-up is passed on as one.
+    struct sigaction action {};
+    action.sa_handler = [](int) { raise(SIGTERM); };
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGHUP, &action, nullptr);
+}
+
 namespace {
+
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+// While the dialog is up the stop signals are only noted, so that the dialog
+// can be ended before they take effect; afterwards each is passed on to the
+// handler it had before.
+struct StopSignalsHeld {
+    struct sigaction previous[3];
+
+    StopSignalsHeld() {
+        g_stopSignal = 0;
+        struct sigaction note {};
+        note.sa_handler = [](int signal) { g_stopSignal = signal; };
+        sigemptyset(&note.sa_mask);
+        for (int i = 0; i < 3; ++i) sigaction(kStopSignals[i], &note, &previous[i]);
+    }
+    ~StopSignalsHeld() {
+        for (int i = 0; i < 3; ++i) sigaction(kStopSignals[i], &previous[i], nullptr);
+        if (g_stopSignal != 0) raise(g_stopSignal);
+    }
+};
 
 // Runs a dialog program with argv (no shell is involved) and reads what it
 // prints. Returns the spawn's error number, or 0 when the program ran; then
@@ -69,7 +101,14 @@ int runDialog(char* const argv[], char* path, std::size_t capacity, int* status,
         }
     };
     char chunk[256];
+    pollfd output{pipeEnds[0], POLLIN, 0};
     for (;;) {
+        // Woken now and then to see whether the program was asked to end.
+        if (g_stopSignal != 0) {
+            kill(pid, SIGTERM);
+            break;
+        }
+        if (poll(&output, 1, 100) <= 0) continue;
         const ssize_t got = read(pipeEnds[0], chunk, sizeof chunk);
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) break;
@@ -110,10 +149,12 @@ bool chooseFile(const char* initialDir, char* path, std::size_t capacity, long* 
 
     int status = 0;
     bool overflow = false;
+    const StopSignalsHeld held;
     int spawnError = runDialog(zenityArgs, path, capacity, &status, &overflow);
     if (spawnError == ENOENT) {
         spawnError = runDialog(kdialogArgs, path, capacity, &status, &overflow);
     }
+    if (spawnError == 0 && g_stopSignal != 0) spawnError = EINTR;
     if (spawnError != 0) {
         path[0] = '\0';
         *errorCode = spawnError;
