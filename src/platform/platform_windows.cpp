@@ -23,6 +23,10 @@ void writeDebugLine(const char* line) {
     OutputDebugStringA(line);
 }
 
+// A closed console ends the process through the system; there is no hang-up
+// signal to turn into a quit.
+void quitOnHangup() {}
+
 bool chooseFile(const char* initialDir, char* path, std::size_t capacity, long* errorCode) {
     if (capacity == 0) return false;
     OPENFILENAMEA dialog{};

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "fakes/log_fixture.h"
 
@@ -59,6 +61,41 @@ TEST_F(RomFileTest, WhatIsNotARegularReadableFileCannotBeLoaded) {
         EXPECT_TRUE(debugChannelHas(std::string("[ERROR]\tCannot load ") + path + "\n")) << path;
         EXPECT_TRUE(g_platformRecord.boxes.empty()) << "ERROR shows no box";
     }
+}
+
+// A FIFO with a writer already on it opens at once; it is still refused.
+TEST_F(RomFileTest, AFifoWithAWriterIsRefusedToo) {
+    ASSERT_EQ(mkfifo("pipe", 0600), 0);
+    std::FILE* reader = std::fopen("pipe", "r+");  // keeps the FIFO open both ways
+    ASSERT_NE(reader, nullptr);
+    EXPECT_FALSE(readRomFile("pipe", buffer, &size));
+    std::fclose(reader);
+}
+
+// The name flips between a regular file and a FIFO while it is read: each
+// read either gets the whole file or refuses, and none ever blocks (a check
+// by name followed by an open by name would sooner or later open the FIFO
+// and wait for a writer).
+TEST_F(RomFileTest, ASwapBetweenCheckAndOpenNeverBlocks) {
+    writeFile("regular", 10);
+    ASSERT_EQ(mkfifo("fifo", 0600), 0);
+    std::atomic<bool> done{false};
+    std::thread swapper([&] {
+        for (int i = 0; !done; ++i) {
+            std::filesystem::create_symlink(i % 2 == 0 ? "regular" : "fifo", "next");
+            std::filesystem::rename("next", "game");
+        }
+    });
+    int read = 0;
+    for (int i = 0; i < 2000; ++i) {
+        if (readRomFile("game", buffer, &size)) {
+            ++read;
+            ASSERT_EQ(size, 10);
+        }
+    }
+    done = true;
+    swapper.join();
+    EXPECT_GT(read, 0) << "the regular file was read at least once";
 }
 
 TEST_F(RomFileTest, PathWithPercentSignsIsLoggedAsItIs) {

@@ -164,4 +164,46 @@ TEST_F(LoggerTest, UnopenableLogFileStillServesTheOtherSinks) {
     EXPECT_EQ(g_platformRecord.debugLines.size(), 2u);
 }
 
+struct EscapeCase {
+    const char* message;
+    const char* written;
+};
+
+class LoggerEscapes : public LogFixture, public testing::WithParamInterface<EscapeCase> {};
+
+// Control bytes of a message (a file name, say) are written in a visible
+// escaped form in every sink, so that they can neither start a line of their
+// own nor reach a terminal; everything else stays byte for byte.
+TEST_P(LoggerEscapes, ControlBytesAreWrittenEscapedInEverySink) {
+    const auto& c = GetParam();
+    testing::internal::CaptureStdout();
+    logger_->fatal("Opening %s", c.message);
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string expected = std::string("Opening ") + c.written;
+    EXPECT_EQ(out.substr(10), "[FATAL]\t" + expected + "\n");
+    EXPECT_NE(logFile().find("]\t" + expected + "\n"), std::string::npos) << logFile();
+    EXPECT_EQ(g_platformRecord.debugLines.back(), out);
+    EXPECT_EQ(g_platformRecord.boxes.at(0).text, "FATAL ERROR: " + expected);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Messages, LoggerEscapes, testing::Values(
+    EscapeCase{"x\n[12:00:00][FATAL]\tforged", "x\\n[12:00:00][FATAL]\\tforged"},
+    EscapeCase{"red\x1b[31m\r", "red\\x1b[31m\\r"},
+    EscapeCase{"\x01\x1f\x7f end", "\\x01\\x1f\\x7f end"},
+    EscapeCase{"C:\\games\\pong", "C:\\games\\pong"},
+    EscapeCase{"caf\xc3\xa9 ~ \x80\xff", "caf\xc3\xa9 ~ \x80\xff"}));
+// clang-format on
+
+TEST_F(LoggerTest, EscapedMessagesAreCutAtAWholeEscape) {
+    const std::string lineFeeds(1500, '\n');  // 3000 characters once escaped
+    testing::internal::CaptureStdout();
+    logger_->info("abcdefghij%s", lineFeeds.c_str());
+    const std::string out = testing::internal::GetCapturedStdout();
+    std::string expected = "abcdefghij";
+    for (int i = 0; i < 1018; ++i) expected += "\\n";
+    EXPECT_EQ(out.substr(10), "[INFO]\t" + expected + "\n")
+        << "2046 characters: the next escape would not fit";
+}
+
 }  // namespace

@@ -5,7 +5,8 @@
 # background and sets pid.
 
 # A log line without its time and CR: what the checks compare.
-log_lines() { sed -E 's/\r$//; s/^\[[0-9:]{8}\]//' "$RUN_DIR/log.txt" 2>/dev/null; }
+# Only a regular log.txt is read: a FIFO would block the reader.
+log_lines() { [ -f "$RUN_DIR/log.txt" ] && sed -E 's/\r$//; s/^\[[0-9:]{8}\]//' "$RUN_DIR/log.txt"; }
 
 # wait_exit SECONDS: sets STATUS (124 when the program did not end) and LOG.
 wait_exit() {

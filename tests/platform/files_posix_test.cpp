@@ -1,0 +1,67 @@
+#include "platform/files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "fakes/log_fixture.h"
+
+namespace {
+
+using FilesTest = LogFixture;
+
+std::string contents(const char* name) {
+    std::ifstream in(name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Neither open may block on what stands at the path: a FIFO with nobody on
+// its other end would hold an ordinary open for good.
+TEST_F(FilesTest, NoRegularFileIsOpened) {
+    ASSERT_EQ(mkfifo("pipe", 0600), 0);
+    std::filesystem::create_directory("folder");
+    for (const char* path : {"pipe", "folder", "/dev/null", "missing/x"}) {
+        EXPECT_EQ(openLogFile(path), nullptr) << path;
+        EXPECT_EQ(openRomFile(path), nullptr) << path;
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo("pipe"));
+}
+
+TEST_F(FilesTest, ALoggerWithAFifoForLogTxtServesTheOtherSinks) {
+    std::fclose(logger_->file);
+    delete logger_;
+    std::filesystem::remove("log.txt");
+    ASSERT_EQ(mkfifo("log.txt", 0600), 0);
+    g_platformRecord.clear();
+    logger_ = new Logger();
+    g_logger = logger_;
+    EXPECT_EQ(logger_->file, nullptr);
+    EXPECT_TRUE(debugChannelHas("[INFO]\t=== Log opended ===\n"));
+}
+
+TEST_F(FilesTest, TheLogFileIsCreatedOrEmptiedAndStaysBlocking) {
+    std::ofstream("old.txt") << "an earlier run\n";
+    for (const char* name : {"old.txt", "new.txt"}) {
+        std::FILE* file = openLogFile(name);
+        ASSERT_NE(file, nullptr) << name;
+        EXPECT_EQ(contents(name), "") << name;
+        std::fputs("line\n", file);
+        std::fclose(file);
+        EXPECT_EQ(contents(name), "line\n") << name;
+    }
+}
+
+TEST_F(FilesTest, ARomFileIsReadAsItIs) {
+    std::ofstream("rom", std::ios::binary) << std::string("\x12\r\n\0\xff", 5);
+    std::FILE* file = openRomFile("rom");
+    ASSERT_NE(file, nullptr);
+    char bytes[8];
+    EXPECT_EQ(std::fread(bytes, 1, sizeof bytes, file), 5u);
+    EXPECT_EQ(std::string(bytes, 5), std::string("\x12\r\n\0\xff", 5));
+    std::fclose(file);
+    EXPECT_EQ(contents("rom").size(), 5u) << "reading leaves the file alone";
+}
+
+}  // namespace

@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# The real program in a real X11 window under Xvfb, treated the way a real
+# desktop treats it: input floods, a forced resize, an expose, termination
+# while the dialog is up, a log.txt that is no file, closed standard streams
+# and control characters in a file name. $2 is the x11_close helper, $3 the
+# x11_flood one.
+source "$(dirname "$0")/lib.sh"
+CLOSE=$(realpath "$2")
+FLOOD=$(realpath "$3")
+new_workdir
+RUN_DIR=$WORK
+source "$HERE/../../tools/x11.sh"
+source "$HERE/window_lib.sh"
+start_xvfb
+cleanup() {
+    [ -n "${pid:-}" ] && kill -KILL "$pid" 2>/dev/null
+    [ -n "${flood:-}" ] && kill "$flood" 2>/dev/null
+    pkill -KILL -f "zenity.*$WORK" 2>/dev/null
+    kill "$XVFB_PID" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+# start_program [REDIRECTIONS]: the dialog is the fake one of lib.sh where
+# $WORK/bin/zenity exists, the real zenity elsewhere.
+start_program() {
+    (cd "$WORK" && eval 'exec env PATH="$WORK/bin:/usr/bin:/bin" ASAN_OPTIONS=detect_leaks=0 "$KORVELLE" \
+        >"$WORK/stdout" 2>"$WORK/stderr"' "$@") &
+    pid=$!
+}
+# The window of a run whose dialog is cancelled, once the ROM runs.
+running_window() {
+    local window
+    window=$(korvelle_window) && log_has $'[INFO]\tSeed initialized' && echo "$window"
+}
+same_picture() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = 0 ]; }
+other_picture() { ! same_picture "$@"; }
+no_dialog_left() { ! pgrep -f "zenity --file-selection --filename=$WORK" >/dev/null; }
+
+fake_dialog 1
+
+# 1. Input the program never reads cannot delay a quit: during a flood of
+#    pointer motion and key presses, Escape and the close request act at once.
+for way in escape close; do
+    start_program
+    window=$(running_window)
+    "$FLOOD" "$window" 10 >"$WORK/flood-count" &
+    flood=$!
+    sleep 3
+    if [ "$way" = escape ]; then
+        xdotool keydown Escape
+        wait_exit 3
+        xdotool keyup Escape
+    else
+        "$CLOSE" "$window"
+        wait_exit 3
+    fi
+    kill "$flood" 2>/dev/null
+    wait "$flood" 2>/dev/null
+    flood=""
+    check "during an input flood, $way ends the program within 3 s" status_is 0
+    check "and it logs Goodbye" has_line "$LOG" $'[INFO]\tGoodbye'
+done
+
+# 2 and 3. The keypad ROM draws its picture once. A forced resize shows it
+# stretched onto the new size and keeps it live; an expose brings it back.
+cp "$HERE/../../rom/keypad" "$WORK/rom/pong"
+start_program
+window=$(running_window)
+sleep 1
+shoot "$window" "$WORK/before.png"
+xdotool windowsize --sync "$window" 512 256
+sleep 0.5
+shoot "$window" "$WORK/resized.png"
+convert "$WORK/before.png" -filter point -resize 200% "$WORK/doubled.png"
+check "a forced resize shows the picture stretched onto 512 x 256" same_picture "$WORK/resized.png" "$WORK/doubled.png"
+hold_and_shoot "$window" 1 "$WORK/held.png"
+check "and the picture stays live: holding 1 marks its key" other_picture "$WORK/resized.png" "$WORK/held.png"
+sleep 0.3
+xdotool windowsize --sync "$window" 256 128
+sleep 0.5
+shoot "$window" "$WORK/back.png"
+xdotool windowunmap --sync "$window"
+xdotool windowmap --sync "$window"
+sleep 0.5
+shoot "$window" "$WORK/exposed.png"
+check "the window shows its picture again after being hidden and shown" same_picture "$WORK/back.png" "$WORK/exposed.png"
+check "and that picture is the keypad's" same_picture "$WORK/before.png" "$WORK/exposed.png"
+quit_by_escape
+write_key_rom "$WORK/rom/pong"
+
+# 4. A termination request while the dialog is up ends the dialog, then the
+#    program, as a quit: "Goodbye" and exit code 0, and no ROM is opened.
+rm "$WORK/bin/zenity"
+for signal in TERM INT HUP; do
+    start_program
+    dialog=$(dialog_window)
+    kill -s "$signal" "$pid"
+    wait_exit 3
+    check "SIG$signal during the dialog ends the program at once with exit code 0" status_is 0
+    check "SIG$signal: Goodbye is logged and no ROM opened" \
+        bash -c "grep -qxF $'[INFO]\tGoodbye' <<<\"\$0\" && ! grep -q Opening <<<\"\$0\"" "$LOG"
+    check "SIG$signal: no dialog is left behind" no_dialog_left
+done
+fake_dialog 1
+
+# 5. A log.txt that is a FIFO cannot hold up start-up: the other sinks serve.
+rm -f "$WORK/log.txt"
+mkfifo "$WORK/log.txt"
+start_program
+check "a FIFO named log.txt does not stop the window from opening" [ -n "$(korvelle_window)" ]
+quit_by_escape
+check "and the run quits with exit code 0" status_is 0
+check "its lines reach standard output" grep -q $'\tGoodbye' "$WORK/stdout"
+rm "$WORK/log.txt"
+
+# 6. Closed standard streams are not taken over by log.txt: it holds each of
+#    its lines once, and no DEBUG line.
+for closed in '>&-' '<&- >&- 2>&-'; do
+    start_program "$closed"
+    running_window >/dev/null
+    quit_by_escape
+    check "started with $closed, the program quits with exit code 0" status_is 0
+    check "log.txt holds no DEBUG line" lacks_line "$LOG" "[DEBUG]"
+    check "and no line twice" [ -z "$(uniq -d <<<"$LOG")" ]
+    check "and ends with Goodbye" [ "$(tail -n 1 <<<"$LOG")" = $'[INFO]\tGoodbye' ]
+done
+
+# 7. Control characters in a file name cannot forge a log line or reach the
+#    terminal: they are written escaped, in every sink.
+name=$'x\n[12:00:00][FATAL]\tforged\e[31m'
+write_key_rom "$WORK/rom/$name"
+fake_dialog 0 "$WORK/rom/$name"
+start_program
+running_window >/dev/null
+quit_by_escape
+escaped='x\n[12:00:00][FATAL]\tforged\x1b[31m'
+check "the name is logged escaped" has_line "$LOG" $'[INFO]\tOpening '"$WORK/rom/$escaped"
+check "no line is forged in log.txt" bash -c "! grep -q '^\[12:00:00\]\[FATAL\]' '$WORK/log.txt'"
+check "none on standard output, and no escape byte" \
+    bash -c "! grep -q '^\[12:00:00\]\[FATAL\]' '$WORK/stdout' && ! grep -q $'\e' '$WORK/stdout'"
+
+finish
