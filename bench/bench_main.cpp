@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "baseline.h"
 #include "core/cpu.h"
 #include "core/delay_timer.h"
 #include "frontend/keypad.h"
@@ -21,12 +22,17 @@ namespace {
 
 constexpr int kStepsPerIteration = 1000;
 
-void loadWords(CPU& cpu, std::initializer_list<std::uint16_t> words) {
+std::vector<std::uint8_t> bytesOf(std::initializer_list<std::uint16_t> words) {
     std::vector<std::uint8_t> bytes;
     for (auto word : words) {
         bytes.push_back(static_cast<std::uint8_t>(word >> 8));
         bytes.push_back(static_cast<std::uint8_t>(word));
     }
+    return bytes;
+}
+
+void loadWords(CPU& cpu, std::initializer_list<std::uint16_t> words) {
+    const auto bytes = bytesOf(words);
     cpu.loadRom(bytes.data(), static_cast<std::uint16_t>(bytes.size()));
     cpu.reset();
 }
@@ -39,18 +45,41 @@ void runSteps(benchmark::State& state, CPU& cpu) {
     state.SetItemsProcessed(state.iterations() * kStepsPerIteration);
 }
 
+// The same programs on the plain switch loop, for the ratio beside each.
+void runBaseline(benchmark::State& state, std::initializer_list<std::uint16_t> words) {
+    static BaselineMachine machine;
+    const auto bytes = bytesOf(words);
+    baselineLoad(machine, bytes.data(), static_cast<std::uint16_t>(bytes.size()));
+    for (auto _ : state) {
+        for (int i = 0; i < kStepsPerIteration; ++i) benchmark::DoNotOptimize(baselineStep(machine));
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kStepsPerIteration);
+}
+
+constexpr std::initializer_list<std::uint16_t> kArithmeticMix = {0x6105, 0x6203, 0x7107, 0x8124, 0x8215,
+                                                                 0x8316, 0x831E, 0x8121, 0x8232, 0x8313,
+                                                                 0x8127, 0xC3FF, 0xF31E, 0xA300, 0x1200};
+// Skips taken and not taken, a call and its return, and the loop's jump.
+constexpr std::initializer_list<std::uint16_t> kJumpsAndSkips = {0x3100, 0x0000, 0x4101, 0x0000, 0x5120,
+                                                                 0x0000, 0x9120, 0x2212, 0x1200, 0x00EE};
+
 void StepArithmeticMix(benchmark::State& state) {
     static CPU cpu;
-    loadWords(cpu, {0x6105, 0x6203, 0x7107, 0x8124, 0x8215, 0x8316, 0x831E, 0x8121, 0x8232, 0x8313, 0x8127,
-                    0xC3FF, 0xF31E, 0xA300, 0x1200});
+    loadWords(cpu, kArithmeticMix);
     runSteps(state, cpu);
+}
+void BaselineArithmeticMix(benchmark::State& state) {
+    runBaseline(state, kArithmeticMix);
 }
 
 void StepJumpsAndSkips(benchmark::State& state) {
     static CPU cpu;
-    // Skips taken and not taken, a call and its return, and the loop's jump.
-    loadWords(cpu, {0x3100, 0x0000, 0x4101, 0x0000, 0x5120, 0x0000, 0x9120, 0x2212, 0x1200, 0x00EE});
+    loadWords(cpu, kJumpsAndSkips);
     runSteps(state, cpu);
+}
+void BaselineJumpsAndSkips(benchmark::State& state) {
+    runBaseline(state, kJumpsAndSkips);
 }
 
 void StepDrawHeavy(benchmark::State& state) {
@@ -127,7 +156,9 @@ void LoggerLine(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(StepArithmeticMix);
+BENCHMARK(BaselineArithmeticMix);
 BENCHMARK(StepJumpsAndSkips);
+BENCHMARK(BaselineJumpsAndSkips);
 BENCHMARK(StepDrawHeavy);
 BENCHMARK(StepPong);
 BENCHMARK(PresentDisplay)->Arg(SDL_PIXELFORMAT_RGB888)->Arg(SDL_PIXELFORMAT_RGB565);

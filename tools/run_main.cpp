@@ -1,6 +1,6 @@
 // korvelle-run: runs a ROM headless and prints its final display.
 //   korvelle-run ROM [--steps N] [--seed N] [--hold KEYS@FROM[-TO]]...
-//                    [--registers] [--trace]
+//                    [--registers] [--trace] [--every N]
 #include <iostream>
 
 #include "runner.h"
@@ -11,7 +11,7 @@ int main(int argc, char* argv[]) {
     if (!parseRunArguments(argc, argv, options, error)) {
         std::cerr << "korvelle-run: " << error << "\n"
                   << "usage: korvelle-run ROM [--steps N] [--seed N] [--hold KEYS@FROM[-TO]]... "
-                     "[--registers] [--trace]\n";
+                     "[--registers] [--trace] [--every N]\n";
         return 2;
     }
     static CPU cpu;
@@ -19,9 +19,8 @@ int main(int argc, char* argv[]) {
         std::cerr << "korvelle-run: " << error << "\n";
         return 1;
     }
-    std::string trace;
-    runHeadless(cpu, options, options.trace ? &trace : nullptr);
-    std::cout << trace << displayText(cpu);
+    runHeadless(cpu, options, &std::cout);
+    std::cout << displayText(cpu);
     if (options.registers) std::cout << registerText(cpu);
     return 0;
 }

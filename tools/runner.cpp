@@ -1,6 +1,7 @@
 #include "runner.h"
 
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,11 +15,12 @@ namespace {
 
 constexpr long kStepsPerTick = 8;
 
+// A count: decimal digits only (no sign, no 0x, and a leading 0 is no octal
+// prefix), and never more than a long holds.
 bool parseNumber(const std::string& text, long& value) {
-    if (text.empty()) return false;
-    char* end = nullptr;
-    value = std::strtol(text.c_str(), &end, 0);
-    return *end == '\0' && value >= 0;
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc{} && end == text.data() + text.size();
 }
 
 // "KEYS@FROM[-TO]": hex key digits held from instruction FROM to TO.
@@ -64,6 +66,12 @@ bool parseRunArguments(int argc, const char* const argv[], RunOptions& options, 
                         std::string(argv[i]) + "'";
                 return false;
             }
+        } else if (arg == "--every" && hasValue) {
+            if (!parseNumber(argv[++i], number) || number == 0) {
+                error = "--every takes a number of instructions above 0, not '" + std::string(argv[i]) + "'";
+                return false;
+            }
+            options.every = number;
         } else if (arg == "--registers") {
             options.registers = true;
         } else if (arg == "--trace") {
@@ -104,7 +112,7 @@ bool loadRomFile(const std::string& path, CPU& cpu, std::string& error) {
     return true;
 }
 
-void runHeadless(CPU& cpu, const RunOptions& options, std::string* trace) {
+void runHeadless(CPU& cpu, const RunOptions& options, std::ostream* out) {
     std::srand(options.seed);
     setDelayTimer(0);
     for (long step = 0; step < options.steps; ++step) {
@@ -112,15 +120,18 @@ void runHeadless(CPU& cpu, const RunOptions& options, std::string* trace) {
         for (const KeyHold& hold : options.holds) {
             if (step >= hold.from && (hold.to < 0 || step < hold.to)) cpu.keys[hold.key] = 1;
         }
-        if (trace != nullptr) {
+        if (out != nullptr && options.trace) {
             const std::uint16_t word =
                 static_cast<std::uint16_t>(cpu.readMemory(cpu.PC) << 8 | cpu.readMemory(cpu.PC + 1u));
             char line[64];
             std::snprintf(line, sizeof line, "%04X  %04X  ", cpu.PC, word);
-            *trace += line + disassemble(word) + "\n";
+            *out << line << disassemble(word) << '\n';
         }
         cpu.step();
         if ((step + 1) % kStepsPerTick == 0) delayTimerTick(16, nullptr);
+        if (out != nullptr && options.every > 0 && (step + 1) % options.every == 0) {
+            *out << "@ " << step + 1 << '\n' << displayText(cpu);
+        }
     }
 }
 

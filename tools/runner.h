@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@ struct RunOptions {
     std::vector<KeyHold> holds;
     bool registers = false;
     bool trace = false;
+    long every = 0;  // print the display after every this many instructions; 0: never
     std::string romPath;
 };
 
@@ -31,9 +33,11 @@ bool parseRunArguments(int argc, const char* const argv[], RunOptions& options, 
 // Loads a ROM file (at most 3584 bytes) into a fresh machine state.
 bool loadRomFile(const std::string& path, CPU& cpu, std::string& error);
 
-// Executes options.steps instructions; appends one line per instruction to
-// trace when it is not null.
-void runHeadless(CPU& cpu, const RunOptions& options, std::string* trace);
+// Executes options.steps instructions. To out, when it is not null, it
+// writes as it goes: one line per instruction with options.trace, and the
+// display after every options.every instructions, headed "@ N" (N
+// instructions run so far). Nothing is held back, however long the run.
+void runHeadless(CPU& cpu, const RunOptions& options, std::ostream* out);
 
 // The display as 32 lines of 64 characters, '#' lit and '.' dark.
 std::string displayText(const CPU& cpu);

@@ -40,6 +40,66 @@ constexpr std::uint8_t kStackDepth = 16;
         if (g_logger != nullptr) g_logger->level(__VA_ARGS__); \
     } while (0)
 
+// The rare paths of an instruction live out of line, marked cold, so that
+// the common ones (arithmetic, jumps, skips, calls) do not pay for their
+// registers and set-up on every step.
+#define KORVELLE_COLD [[gnu::cold, gnu::noinline]]
+
+namespace {
+
+KORVELLE_COLD void logStackFull() {
+    CPU_LOG(info, "SP>15");
+}
+
+KORVELLE_COLD void logStackEmpty() {
+    CPU_LOG(info, "SP<0");
+}
+
+// The word at PC where one or both of its bytes lie past the end of memory,
+// which read as 0.
+KORVELLE_COLD std::uint16_t fetchAtTheEnd(const CPU& cpu) {
+    return static_cast<std::uint16_t>(cpu.readMemory(cpu.PC) << 8 |
+                                      cpu.readMemory(std::uint32_t{cpu.PC} + 1));
+}
+
+// FX0A, FX33, FX55 and FX65: the key scan and the transfers between the
+// registers and memory.
+KORVELLE_COLD void transfer(CPU& cpu, std::uint8_t x, std::uint8_t op) {
+    std::uint8_t& vx = cpu.V[x];
+    switch (op) {
+        case 0x0A:
+            for (std::uint8_t key = 0; key < 16; ++key) {
+                if (cpu.keys[key] != 0) vx = key;
+            }
+            break;
+        case 0x33:
+            cpu.writeMemory(cpu.I, vx / 100);
+            cpu.writeMemory(std::uint32_t{cpu.I} + 1, (vx / 10) % 10);
+            cpu.writeMemory(std::uint32_t{cpu.I} + 2, vx % 10);
+            break;
+        case 0x55:
+            for (std::uint32_t i = 0; i <= x; ++i) cpu.writeMemory(cpu.I + i, cpu.V[i]);
+            cpu.I = static_cast<std::uint16_t>(cpu.I + x + 1);
+            break;
+        case 0x65:
+            for (std::uint32_t i = 0; i <= x; ++i) cpu.V[i] = cpu.readMemory(cpu.I + i);
+            cpu.I = static_cast<std::uint16_t>(cpu.I + x + 1);
+            break;
+        default: break;
+    }
+}
+
+// The instructions that call into the C library or the timer's lock. Kept
+// out of step, they leave nothing of it alive across the call.
+[[gnu::noinline]] void random(CPU& cpu, std::uint8_t x, std::uint8_t mask) {
+    cpu.V[x] = static_cast<std::uint8_t>(std::rand() & mask);
+}
+[[gnu::noinline]] void readTimer(CPU& cpu, std::uint8_t x) {
+    cpu.V[x] = readDelayTimer();
+}
+
+}  // namespace
+
 CPU::CPU() {
     drawFlag = true;
     std::memset(memory, 0, sizeof memory);
@@ -78,13 +138,13 @@ void CPU::push(std::uint16_t value) {
         ++SP;
     }
     if (SP > 15) {
-        CPU_LOG(info, "SP>15");
+        logStackFull();
     }
 }
 
 std::uint16_t CPU::pop() {
     if (SP == 0) {
-        CPU_LOG(info, "SP<0");
+        logStackEmpty();
         // A return with nothing to return to carries on with the next
         // instruction: PC has already been advanced past the 00EE.
         return PC;
@@ -103,12 +163,14 @@ void CPU::writeMemory(std::uint32_t address, std::uint8_t value) {
     }
 }
 
-void CPU::clearDisplay() {
+// Out of line too, but not cold: games draw all the time, and a cold
+// function is built for size.
+[[gnu::noinline]] void CPU::clearDisplay() {
     std::memset(display, 0, sizeof display);
     drawFlag = true;
 }
 
-void CPU::drawSprite(std::uint8_t x, std::uint8_t y, std::uint8_t rows) {
+[[gnu::noinline]] void CPU::drawSprite(std::uint8_t x, std::uint8_t y, std::uint8_t rows) {
     // The coordinates are read by the caller before VF is cleared, so DFYN and
     // DXFN draw where VF pointed when the instruction began.
     V[0xF] = 0;
@@ -131,8 +193,11 @@ void CPU::drawSprite(std::uint8_t x, std::uint8_t y, std::uint8_t rows) {
 }
 
 bool CPU::step() {
-    const std::uint16_t word =
-        static_cast<std::uint16_t>(readMemory(PC) << 8 | readMemory(std::uint32_t{PC} + 1));
+    // Both bytes lie inside memory for every PC below 0xFFF: one test serves
+    // the two of them.
+    const std::uint16_t word = PC < kMemorySize - 1
+                                   ? static_cast<std::uint16_t>(memory[PC] << 8 | memory[PC + 1])
+                                   : fetchAtTheEnd(*this);
     PC = static_cast<std::uint16_t>(PC + 2);
 
     const std::uint8_t x = (word >> 8) & 0xF;
@@ -202,7 +267,7 @@ bool CPU::step() {
         case 0x9: skipIf(vx != vy); break;
         case 0xA: I = nnn; break;
         case 0xB: PC = static_cast<std::uint16_t>(nnn + V[0]); break;
-        case 0xC: vx = static_cast<std::uint8_t>(std::rand() & nn); break;
+        case 0xC: random(*this, x, nn); break;
         case 0xD: drawSprite(vx, vy, n); break;
         case 0xE:
             if (nn == 0x9E) {
@@ -213,28 +278,14 @@ bool CPU::step() {
             break;
         case 0xF:
             switch (nn) {
-                case 0x07: vx = readDelayTimer(); break;
-                case 0x0A:
-                    for (std::uint8_t key = 0; key < 16; ++key) {
-                        if (keys[key] != 0) vx = key;
-                    }
-                    break;
+                case 0x07: readTimer(*this, x); break;
                 case 0x15: setDelayTimer(vx); break;
                 case 0x1E: I = static_cast<std::uint16_t>(I + vx); break;
                 case 0x29: I = static_cast<std::uint16_t>(vx * 5); break;
+                case 0x0A:
                 case 0x33:
-                    writeMemory(I, vx / 100);
-                    writeMemory(std::uint32_t{I} + 1, (vx / 10) % 10);
-                    writeMemory(std::uint32_t{I} + 2, vx % 10);
-                    break;
                 case 0x55:
-                    for (std::uint32_t i = 0; i <= x; ++i) writeMemory(I + i, V[i]);
-                    I = static_cast<std::uint16_t>(I + x + 1);
-                    break;
-                case 0x65:
-                    for (std::uint32_t i = 0; i <= x; ++i) V[i] = readMemory(I + i);
-                    I = static_cast<std::uint16_t>(I + x + 1);
-                    break;
+                case 0x65: transfer(*this, x, nn); break;
                 default: break;
             }
             break;

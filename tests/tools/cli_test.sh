@@ -18,7 +18,7 @@ check "an assembly error exits with 1" [ $? -eq 1 ]
 check "and names file, line and column" grep -qF "$work/bad.asm:2:6: error: undefined label 'nowhere'" "$work/err"
 check "and writes no output file" [ ! -e "$work/bad.bin" ]
 
-"$asm" "$root/rom/src/pong.asm" -o "$work/pong" --listing >"$work/listing"
+"$asm" "$root/rom-src/pong.asm" -o "$work/pong" --listing >"$work/listing"
 check "pong assembles" cmp -s "$work/pong" "$root/rom/pong"
 check "the listing shows address, bytes and source" grep -qE '^200  00E0 +CLS$' "$work/listing"
 "$asm" 2>/dev/null

@@ -24,12 +24,12 @@ class BundledRom : public testing::TestWithParam<const char*> {};
 
 TEST_P(BundledRom, CommittedBinaryIsItsAssembledSource) {
     const std::string name = GetParam();
-    const Assembly assembly = assemble(readText(kRoot + "/rom/src/" + name + ".asm"));
+    const Assembly assembly = assemble(readText(kRoot + "/rom-src/" + name + ".asm"));
     ASSERT_TRUE(assembly.errors.empty()) << assembly.errorText(name + ".asm");
     const std::string committed = readText(kRoot + "/rom/" + name);
     ASSERT_FALSE(committed.empty());
     EXPECT_EQ(std::string(assembly.bytes.begin(), assembly.bytes.end()), committed)
-        << "rom/" << name << " is out of date: assemble rom/src/" << name << ".asm again";
+        << "rom/" << name << " is out of date: assemble rom-src/" << name << ".asm again";
 }
 
 INSTANTIATE_TEST_SUITE_P(Roms, BundledRom, testing::Values("pong", "keypad"));
@@ -106,9 +106,10 @@ TEST(Pong, BallBouncesOffAPaddleThatMeetsIt) {
     // round (XOR V5 with 0xFC) only after a draw that reported a collision.
     RunOptions options;
     options.steps = 20000;
-    std::string trace;
+    options.trace = true;
+    std::ostringstream trace;
     runHeadless(pong.cpu, options, &trace);
-    std::istringstream lines(trace);
+    std::istringstream lines(trace.str());
     std::string line, previous, beforeThat;
     int bounces = 0;
     while (std::getline(lines, line)) {

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -47,12 +48,28 @@ TEST(RunnerArguments, RefusesBadOnesWithAMessage) {
                                                                   {"a", "--hold", "1"},
                                                                   {"a", "--hold", "1@5-2"},
                                                                   {"a", "--seed", "x"},
+                                                                  {"a", "--steps", "99999999999999999999"},
+                                                                  {"a", "--steps", "0x10"},
+                                                                  {"a", "--steps", "+5"},
+                                                                  {"a", "--steps", " 5"},
+                                                                  {"a", "--every", "0"},
+                                                                  {"a", "--every", "1e3"},
                                                                   {"a", "--frobnicate"}}) {
         RunOptions options;
         std::string error;
         EXPECT_FALSE(parse(args, options, error)) << (args.size() > 1 ? args[1] : "(none)");
         EXPECT_FALSE(error.empty());
     }
+}
+
+TEST(RunnerArguments, NumbersAreDecimalEvenWithALeadingZero) {
+    RunOptions options;
+    std::string error;
+    ASSERT_TRUE(parse({"a", "--steps", "010", "--every", "007", "--seed", "4294967295"}, options, error))
+        << error;
+    EXPECT_EQ(options.steps, 10);
+    EXPECT_EQ(options.every, 7);
+    EXPECT_EQ(options.seed, 4294967295u);
 }
 
 TEST(RunnerRom, RefusesMissingAndOversizedFiles) {
@@ -87,15 +104,36 @@ TEST(Runner, TracesEachInstructionAndAppliesHolds) {
     cpu.loadRom(rom, sizeof rom);
     RunOptions options;
     options.steps = 5;
+    options.trace = true;
     options.holds = {{0x9, 3, -1}};
-    std::string trace;
-    runHeadless(cpu, options, &trace);
+    std::ostringstream out;
+    runHeadless(cpu, options, &out);
+    const std::string trace = out.str();
     EXPECT_EQ(trace,
               "0200  00E0  CLS\n0202  F50A  LD V5, K\n0204  1202  JP 0x202\n"
               "0202  F50A  LD V5, K\n0204  1202  JP 0x202\n");
     EXPECT_EQ(cpu.V[5], 9);
     EXPECT_NE(registerText(cpu).find("V5=09"), std::string::npos);
     EXPECT_NE(registerText(cpu).find("PC=0202"), std::string::npos);
+}
+
+// A flip-book: the display after every N instructions, each headed by the
+// count of instructions run so far.
+TEST(Runner, EveryNInstructionsPrintsTheDisplay) {
+    CPU cpu;
+    // Draw the glyph of 0 at (0, 0), erase it, loop: draw, erase, jump, ...
+    const std::uint8_t rom[] = {0xD0, 0x05, 0xD0, 0x05, 0x12, 0x00};
+    cpu.loadRom(rom, sizeof rom);
+    RunOptions options;
+    options.steps = 9;
+    options.every = 4;
+    std::ostringstream out;
+    runHeadless(cpu, options, &out);
+    const std::string text = out.str();
+    const std::size_t frame = 4 + 32 * 65;
+    ASSERT_EQ(text.size(), 2 * frame) << "frames after instructions 4 and 8 only";
+    EXPECT_EQ(text.substr(0, 8), "@ 4\n####") << "drawn by the fourth instruction";
+    EXPECT_EQ(text.substr(frame, 8), "@ 8\n....") << "erased by the eighth";
 }
 
 TEST(Runner, DisplayTextIs32LinesOf64) {
