@@ -61,6 +61,15 @@ std::optional<int> registerNumber(const std::string& text) {
     return std::nullopt;
 }
 
+// "V16", "VG": written as a register, but no register has that name.
+bool looksLikeRegister(const std::string& text) {
+    return text.size() >= 2 && (text[0] == 'V' || text[0] == 'v') && !registerNumber(text) &&
+           std::all_of(text.begin() + 1, text.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+}
+
+constexpr long kValueLimit = 0xFFFFFF;
+
 bool isReserved(const std::string& name) {
     static const char* const reserved[] = {"I", "[I]", "DT", "K", "F", "B", "DB", "EQU"};
     const std::string word = upper(name);
@@ -76,9 +85,15 @@ public:
         int number = 0;
         while (std::getline(lines, text)) {
             if (!text.empty() && text.back() == '\r') text.pop_back();
+            result_.sourceLines.push_back(text);
             firstPass(++number, text);
         }
         for (const Statement& statement : statements_) secondPass(statement);
+        const auto byPlace = [](const AssemblyError& a, const AssemblyError& b) {
+            return a.line != b.line ? a.line < b.line : a.column < b.column;
+        };
+        std::stable_sort(result_.errors.begin(), result_.errors.end(), byPlace);
+        std::stable_sort(result_.warnings.begin(), result_.warnings.end(), byPlace);
         if (!result_.errors.empty()) {
             result_.bytes.clear();
             result_.listing.clear();
@@ -89,6 +104,9 @@ public:
 private:
     void error(int line, int column, std::string message) {
         result_.errors.push_back({line, column, std::move(message)});
+    }
+    void warn(int line, int column, std::string message) {
+        result_.warnings.push_back({line, column, std::move(message)});
     }
 
     void firstPass(int line, const std::string& text) {
@@ -157,8 +175,10 @@ private:
         }
         const bool data = upper(word.text) == "DB";
         const std::uint32_t size = data ? static_cast<std::uint32_t>(statement.operands.size()) : 2;
-        if (address_ + size > kMemoryEnd) {
-            error(line, word.column, "program does not fit below 0x1000");
+        // Reported once, at the first line that does not fit.
+        if (address_ + size > kMemoryEnd && address_ <= kMemoryEnd) {
+            error(line, word.column, "program does not fit in the 3584 bytes from 0x200 to 0xFFF");
+            address_ = kMemoryEnd + 1;
         }
         address_ += size;
         statements_.push_back(statement);
@@ -192,9 +212,26 @@ private:
             while (i < text.size() && isIdentifierChar(text[i])) ++i;
             const std::string term = text.substr(begin, i - begin);
             const int column = field.column + static_cast<int>(begin);
+            if (term.empty() && i < text.size() && text[i] == '#') {
+                std::size_t digits = i + 1;
+                while (digits < text.size() && isIdentifierChar(text[digits])) ++digits;
+                const std::string hex = text.substr(i + 1, digits - i - 1);
+                error(line, column, "#" + hex + ": write hexadecimal as 0x" + hex);
+                return std::nullopt;
+            }
+            if (term.empty() && i < text.size() && (text[i] == '"' || text[i] == '\'')) {
+                error(line, column, "db takes numbers, not strings");
+                return std::nullopt;
+            }
             const auto value = termValue(term, column, line);
             if (!value) return std::nullopt;
+            // Each term and the running total stay within the limit, so the
+            // sum can never overflow.
             total += sign * *value;
+            if (total < -kValueLimit || total > kValueLimit) {
+                error(line, field.column, "value out of range: " + text);
+                return std::nullopt;
+            }
             while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
             if (i == text.size()) return total;
             if (text[i] != '+' && text[i] != '-') {
@@ -232,7 +269,7 @@ private:
                     return std::nullopt;
                 }
                 value = value * base + digit;
-                if (value > 0xFFFFFF) {
+                if (value > kValueLimit) {
                     error(line, column, "value out of range: " + term);
                     return std::nullopt;
                 }
@@ -240,6 +277,10 @@ private:
             return value;
         }
         const auto symbol = symbols_.find(term);
+        if (symbol == symbols_.end() && looksLikeRegister(term)) {
+            error(line, column, term + " is not a register");
+            return std::nullopt;
+        }
         if (symbol == symbols_.end()) {
             error(line, column, "undefined label '" + term + "'");
             return std::nullopt;
@@ -281,7 +322,7 @@ private:
                 error(line, statement.mnemonic.column, "db needs at least one value");
             for (const Field& operand : statement.operands) {
                 const auto value = evaluate(operand, line);
-                if (value && (*value < 0 || *value > 0xFF)) {
+                if (value && (*value < -128 || *value > 0xFF)) {
                     error(line, operand.column, "value out of range for a byte: " + operand.text);
                 }
                 listed.bytes.push_back(static_cast<std::uint8_t>(value.value_or(0)));
@@ -290,9 +331,12 @@ private:
             const InstructionForm* form = findForm(statement, mnemonic);
             if (form == nullptr) return;
             std::uint16_t word = form->base;
+            const std::size_t errorsBefore = result_.errors.size();
             for (std::size_t i = 0; i < statement.operands.size(); ++i) {
                 word |= operandBits(form->operands[i], statement.operands[i], line);
             }
+            // A word with a bad operand is no real word to warn about.
+            if (result_.errors.size() == errorsBefore) warnAboutThisMachine(statement, word);
             listed.bytes = {static_cast<std::uint8_t>(word >> 8), static_cast<std::uint8_t>(word)};
         }
         result_.bytes.insert(result_.bytes.end(), listed.bytes.begin(), listed.bytes.end());
@@ -316,6 +360,12 @@ private:
             if (match) return &form;
         }
         const Field& at = statement.operands.empty() ? statement.mnemonic : statement.operands[0];
+        for (const Field& operand : statement.operands) {
+            if (looksLikeRegister(operand.text)) {
+                error(statement.line, operand.column, operand.text + " is not a register");
+                return nullptr;
+            }
+        }
         if (!known) {
             error(statement.line, statement.mnemonic.column,
                   "unknown mnemonic '" + statement.mnemonic.text + "'");
@@ -333,7 +383,8 @@ private:
         const auto value = evaluate(field, line);
         if (!value) return 0;
         const long limit = operand == Operand::Byte ? 0xFF : operand == Operand::Nibble ? 0xF : 0xFFF;
-        if (*value < 0 || *value > limit) {
+        const long lowest = operand == Operand::Byte ? -128 : 0;  // ADD V1, -1
+        if (*value < lowest || *value > limit) {
             const char* what = operand == Operand::Byte     ? "a byte"
                                : operand == Operand::Nibble ? "a nibble"
                                                             : "an address";
@@ -342,6 +393,32 @@ private:
         }
         return encodeOperand(operand, static_cast<std::uint16_t>(*value));
     }
+
+    // What assembles but runs differently here than on other CHIP-8 machines.
+    void warnAboutThisMachine(const Statement& statement, std::uint16_t word) {
+        const int line = statement.line;
+        const int column = statement.mnemonic.column;
+        const unsigned x = (word >> 8) & 0xF, y = (word >> 4) & 0xF;
+        const bool shift = (word & 0xF00F) == 0x8006 || (word & 0xF00F) == 0x800E;
+        if (shift && statement.operands.size() == 2 && x != y) {
+            warn(line, column, "this machine shifts V" + hexDigit(x) + " itself and ignores V" + hexDigit(y));
+        } else if ((word & 0xF0FF) == 0xF00A) {
+            warn(line, column,
+                 "LD Vx, K does not wait for a key here: it takes the highest key held, if any");
+        } else if ((word & 0xF00F) == 0xD000) {
+            warn(line, column, "DRW with 0 rows draws nothing here");
+        } else if ((word >> 12) == 0x1 || (word >> 12) == 0x2) {
+            const unsigned target = word & 0xFFF;
+            const int at = statement.operands.empty() ? column : statement.operands[0].column;
+            if (target % 2 != 0) {
+                warn(line, at, "jump or call to an odd address");
+            } else if (target < kOrigin) {
+                warn(line, at, "jump or call below 0x200, outside the program");
+            }
+        }
+    }
+
+    static std::string hexDigit(unsigned digit) { return std::string(1, "0123456789ABCDEF"[digit & 0xF]); }
 
     Assembly result_;
     std::vector<Statement> statements_;
@@ -356,10 +433,30 @@ Assembly assemble(const std::string& source) {
 }
 
 std::string Assembly::errorText(const std::string& file) const {
+    struct Item {
+        const AssemblyError* at;
+        const char* kind;
+    };
+    std::vector<Item> items;
+    for (const AssemblyError& e : errors) items.push_back({&e, "error"});
+    for (const AssemblyWarning& w : warnings) items.push_back({&w, "warning"});
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        return a.at->line != b.at->line ? a.at->line < b.at->line : a.at->column < b.at->column;
+    });
     std::string text;
-    for (const AssemblyError& e : errors) {
-        text += file + ":" + std::to_string(e.line) + ":" + std::to_string(e.column) +
-                ": error: " + e.message + "\n";
+    for (const Item& item : items) {
+        const AssemblyError& e = *item.at;
+        text += file + ":" + std::to_string(e.line) + ":" + std::to_string(e.column) + ": " + item.kind +
+                ": " + e.message + "\n";
+        if (e.line < 1 || static_cast<std::size_t>(e.line) > sourceLines.size()) continue;
+        // The caret keeps the line's tabs, so it stands under the column in
+        // any editor's tab width.
+        const std::string& source = sourceLines[static_cast<std::size_t>(e.line) - 1];
+        std::string caret;
+        for (int i = 0; i + 1 < e.column && static_cast<std::size_t>(i) < source.size(); ++i) {
+            caret += source[static_cast<std::size_t>(i)] == '\t' ? '\t' : ' ';
+        }
+        text += "    " + source + "\n    " + caret + "^\n";
     }
     return text;
 }

@@ -9,14 +9,19 @@
 //   name = value                 (a constant; also "name equ value")
 //   [label:] db value, ...       (data bytes)
 // Values are decimal, 0x hex or 0b binary numbers, labels and constants,
-// joined with + and -. Mnemonics and register names ignore case; labels and
-// constants do not. The program starts at 0x200.
+// joined with + and -; a value that leaves -0xFFFFFF..0xFFFFFF is an error.
+// A byte operand takes -128..-1 as two's complement. Mnemonics and register
+// names ignore case; labels and constants do not. The program starts at
+// 0x200.
 
 struct AssemblyError {
     int line;
     int column;
     std::string message;
 };
+
+// Something that assembles, but that this machine does its own way.
+using AssemblyWarning = AssemblyError;
 
 struct ListingLine {
     std::uint16_t address;
@@ -27,9 +32,13 @@ struct ListingLine {
 struct Assembly {
     std::vector<std::uint8_t> bytes;
     std::vector<ListingLine> listing;
-    std::vector<AssemblyError> errors;  // empty when the source assembled
+    std::vector<AssemblyError> errors;  // empty when the source assembled; in line order
+    std::vector<AssemblyWarning> warnings;
+    std::vector<std::string> sourceLines;
 
-    // "file:line:column: error: message" lines.
+    // Every error and warning in line order, as "file:line:column: error:
+    // message" (or "warning:"), then its source line and a caret under the
+    // column.
     std::string errorText(const std::string& file) const;
     // "address  bytes  source" lines.
     std::string listingText() const;

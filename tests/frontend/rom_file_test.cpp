@@ -87,7 +87,8 @@ TEST_F(RomFileTest, ASwapBetweenCheckAndOpenNeverBlocks) {
         }
     });
     int read = 0;
-    for (int i = 0; i < 2000; ++i) {
+    // At least 2000 reads, and on until the regular file has been read too.
+    for (int i = 0; i < 2000 || (read == 0 && i < 1000000); ++i) {
         if (readRomFile("game", buffer, &size)) {
             ++read;
             ASSERT_EQ(size, 10);

@@ -47,7 +47,9 @@ INSTANTIATE_TEST_SUITE_P(Forms, Encoding, testing::Values(
     EncodingCase{"LD DT, V2", 0xF215}, EncodingCase{"ADD I, V2", 0xF21E},
     EncodingCase{"LD F, V2", 0xF229}, EncodingCase{"LD B, V2", 0xF233},
     EncodingCase{"LD [I], VF", 0xFF55}, EncodingCase{"LD VF, [I]", 0xFF65},
-    EncodingCase{"  ld   va ,  0x10   ; comment", 0x6A10}),
+    EncodingCase{"  ld   va ,  0x10   ; comment", 0x6A10},
+    EncodingCase{"ADD V1, -1", 0x71FF}, EncodingCase{"SE V2, -128", 0x3280},
+    EncodingCase{"LD V3, 0 - 2", 0x63FE}),
     [](const auto& info) { return "Word" + std::to_string(info.index); });
 // clang-format on
 
@@ -106,17 +108,93 @@ INSTANTIATE_TEST_SUITE_P(Cases, AssemblerErrors, testing::Values(
     ErrorCase{"JP 0x1000\n", 1, 4, "value out of range for an address: 0x1000"},
     ErrorCase{"db 1, 300\n", 1, 7, "value out of range for a byte: 300"},
     ErrorCase{"LD V1, 0x1G\n", 1, 8, "bad number '0x1G'"},
-    ErrorCase{"X = later\nlater: CLS\n", 1, 5, "undefined label 'later'"}),
+    ErrorCase{"X = later\nlater: CLS\n", 1, 5, "undefined label 'later'"},
+    ErrorCase{"LD V16, 1\n", 1, 4, "V16 is not a register"},
+    ErrorCase{"ADD VG, V1\n", 1, 5, "VG is not a register"},
+    ErrorCase{"LD V1, #FF\n", 1, 8, "#FF: write hexadecimal as 0xFF"},
+    ErrorCase{"db 1, \"hi\"\n", 1, 7, "db takes numbers, not strings"},
+    ErrorCase{"ADD V1, -129\n", 1, 9, "value out of range for a byte: -129"},
+    ErrorCase{"JP -2\n", 1, 4, "value out of range for an address: -2"}),
     [](const auto& info) { return "Error" + std::to_string(info.index); });
 // clang-format on
 
-TEST(Assembler, ProgramsPastTheEndOfMemoryAreRefused) {
+TEST(Assembler, AProgramTooBigForMemoryIsOneError) {
     std::string source;
-    for (int i = 0; i < 1793; ++i) source += "CLS\n";
+    for (int i = 0; i < 1800; ++i) source += "CLS\n";
+    const Assembly assembly = assemble(source);
+    ASSERT_EQ(assembly.errors.size(), 1u) << assembly.errorText("t.asm");
+    EXPECT_EQ(assembly.errors[0].line, 1793) << "the first line past 0xFFF";
+}
+
+// Constants that double on every line would overflow a machine integer;
+// the assembler stops at its value limit instead.
+TEST(Assembler, ArithmeticOnConstantsNeverOverflows) {
+    std::string source = "C0 = 0xFFFFFF\n";
+    for (int i = 1; i < 70; ++i) {
+        source +=
+            "C" + std::to_string(i) + " = C" + std::to_string(i - 1) + " + C" + std::to_string(i - 1) + "\n";
+    }
+    source += "JP C69\n";
     const Assembly assembly = assemble(source);
     ASSERT_FALSE(assembly.errors.empty());
-    EXPECT_EQ(assembly.errors[0].line, 1793);
+    EXPECT_EQ(assembly.errors[0].line, 2);
+    EXPECT_EQ(assembly.errors[0].message, "value out of range: C0 + C0");
+    EXPECT_TRUE(assembly.bytes.empty());
 }
+
+TEST(Assembler, ErrorsComeInLineOrderWithTheirSourceAndACaret) {
+    // The first line's error is found by the second pass, the second's by
+    // the first.
+    const Assembly assembly = assemble("\tJP nowhere\n1bad: CLS\n");
+    ASSERT_EQ(assembly.errors.size(), 2u);
+    EXPECT_EQ(assembly.errors[0].line, 1);
+    EXPECT_EQ(assembly.errors[1].line, 2);
+    EXPECT_EQ(assembly.errorText("t.asm"),
+              "t.asm:1:5: error: undefined label 'nowhere'\n"
+              "    \tJP nowhere\n"
+              "    \t   ^\n"
+              "t.asm:2:1: error: bad label '1bad'\n"
+              "    1bad: CLS\n"
+              "    ^\n");
+}
+
+struct WarningCase {
+    const char* source;
+    const char* warning;  // nullptr: none
+};
+
+class AssemblerWarnings : public testing::TestWithParam<WarningCase> {};
+
+// What this machine does its own way assembles, with a warning.
+TEST_P(AssemblerWarnings, WhatThisMachineDoesItsOwnWayIsWarnedAbout) {
+    const auto& c = GetParam();
+    const Assembly assembly = assemble(c.source);
+    EXPECT_TRUE(assembly.errors.empty()) << assembly.errorText("t.asm");
+    EXPECT_EQ(assembly.bytes.size(), 2u);
+    if (c.warning == nullptr) {
+        EXPECT_TRUE(assembly.warnings.empty()) << assembly.errorText("t.asm");
+    } else {
+        ASSERT_EQ(assembly.warnings.size(), 1u) << c.source;
+        EXPECT_EQ(assembly.warnings[0].message, c.warning);
+        EXPECT_NE(assembly.errorText("t.asm").find("t.asm:1:"), std::string::npos);
+    }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cases, AssemblerWarnings, testing::Values(
+    WarningCase{"SHR V1, V2", "this machine shifts V1 itself and ignores V2"},
+    WarningCase{"SHL VA, V3", "this machine shifts VA itself and ignores V3"},
+    WarningCase{"SHR V1, V1", nullptr},
+    WarningCase{"SHL V4", nullptr},
+    WarningCase{"LD V2, K", "LD Vx, K does not wait for a key here: it takes the highest key held, if any"},
+    WarningCase{"DRW V1, V2, 0", "DRW with 0 rows draws nothing here"},
+    WarningCase{"DRW V1, V2, 1", nullptr},
+    WarningCase{"JP 0x203", "jump or call to an odd address"},
+    WarningCase{"CALL 0x1FF", "jump or call to an odd address"},
+    WarningCase{"CALL 0x100", "jump or call below 0x200, outside the program"},
+    WarningCase{"JP 0x200", nullptr}),
+    [](const auto& info) { return "Warning" + std::to_string(info.index); });
+// clang-format on
 
 TEST(Disassembler, EveryWordAssemblesBackToItself) {
     for (std::uint32_t word = 0; word <= 0xFFFF; ++word) {

@@ -18,6 +18,34 @@ check "an assembly error exits with 1" [ $? -eq 1 ]
 check "and names file, line and column" grep -qF "$work/bad.asm:2:6: error: undefined label 'nowhere'" "$work/err"
 check "and writes no output file" [ ! -e "$work/bad.bin" ]
 
+printf 'CLS\n' >"$work/good.asm"
+"$asm" "$work/good.asm" -o "$work/good.bin"
+"$asm" "$work/bad.asm" -o "$work/good.bin" 2>/dev/null
+check "a failed build removes the output of an earlier one" [ ! -e "$work/good.bin" ]
+printf '\tLD V16, 1\n' >"$work/reg.asm"
+"$asm" "$work/reg.asm" -o "$work/reg.bin" 2>"$work/err"
+check "an error shows its source line with a caret under the column" \
+    bash -c "grep -qxF \"$work/reg.asm:1:5: error: V16 is not a register\" '$work/err' &&
+             sed -n 2p '$work/err' | grep -qxF \"    \$(printf '\tLD V16, 1')\" &&
+             sed -n 3p '$work/err' | grep -qxF \"    \$(printf '\t   ^')\""
+"$asm" "$work/good.asm" -o /dev/full 2>"$work/err"
+check "output that cannot be written (a full device) exits with 1" [ $? -eq 1 ]
+check "with a message, and the device stays" bash -c "grep -q 'cannot write /dev/full' '$work/err' && [ -c /dev/full ]"
+mkdir "$work/folder"
+"$asm" "$work/good.asm" -o "$work/folder" 2>/dev/null
+check "an output path that is a directory exits with 1" [ $? -eq 1 ]
+check "and leaves the directory alone" [ -d "$work/folder" ]
+"$asm" "$work/folder" -o "$work/out.bin" 2>"$work/err"
+check "a directory as the source exits with 1" [ $? -eq 1 ]
+check "and writes nothing" [ ! -e "$work/out.bin" ]
+"$asm" --help >"$work/help"
+check "--help prints the syntax summary and exits with 0" \
+    bash -c "[ $? -eq 0 ] && grep -q 'Mnemonics: CLS RET' '$work/help' && grep -q 'name = value' '$work/help'"
+printf 'LD V1, K\n' >"$work/warn.asm"
+"$asm" "$work/warn.asm" -o "$work/warn.bin" 2>"$work/err"
+check "a warning does not fail the build" bash -c "[ $? -eq 0 ] && [ -s '$work/warn.bin' ]"
+check "but is shown" grep -q "warning: LD Vx, K does not wait" "$work/err"
+
 "$asm" "$root/rom-src/pong.asm" -o "$work/pong" --listing >"$work/listing"
 check "pong assembles" cmp -s "$work/pong" "$root/rom/pong"
 check "the listing shows address, bytes and source" grep -qE '^200  00E0 +CLS$' "$work/listing"
@@ -29,6 +57,15 @@ check "the runner prints 32 lines of 64 and the registers" \
     bash -c "head -n 32 '$work/screen' | grep -cxE '[#.]{64}' | grep -qx 32 && grep -q '^I=' '$work/screen'"
 "$run" "$root/rom/pong" --steps 3 --trace | head -n 1 >"$work/trace"
 check "the trace shows address, word and instruction" grep -qx '0200  00E0  CLS' "$work/trace"
+"$run" "$root/rom/pong" --steps 010 --registers >"$work/screen"
+check "numbers are decimal: --steps 010 runs ten instructions" grep -q "PC=" "$work/screen"
+"$run" "$root/rom/pong" --steps 99999999999999999999 2>/dev/null
+check "a number that does not fit is refused" [ $? -eq 2 ]
+timeout 60 "$run" "$root/rom/pong" --steps 100000000 --trace | head -n 2 >"$work/trace"
+check "--trace writes as it goes: the first lines of a long run come at once" [ "$(wc -l <"$work/trace")" -eq 2 ]
+"$run" "$root/rom/pong" --steps 20 --every 10 >"$work/book"
+check "--every prints a display after every N instructions" \
+    bash -c "grep -cxE '@ (10|20)' '$work/book' | grep -qx 2 && [ \$(grep -cxE '[#.]{64}' '$work/book') -eq 96 ]"
 "$run" "$root/rom/pong" --steps lots 2>"$work/err"
 check "a bad argument is a usage error" [ $? -eq 2 ]
 check "with a message" grep -q "steps takes a number" "$work/err"
