@@ -90,13 +90,13 @@ bool parseRunArguments(int argc, const char* const argv[], RunOptions& options, 
     return true;
 }
 
-bool loadRomFile(const std::string& path, CPU& cpu, std::string& error) {
+bool readRomImage(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "cannot read " + path;
         return false;
     }
-    std::vector<std::uint8_t> bytes;
+    bytes.clear();
     char c;
     while (bytes.size() <= kProgramSize && in.get(c)) bytes.push_back(static_cast<std::uint8_t>(c));
     if (in.bad() || (!in.eof() && bytes.size() <= kProgramSize)) {
@@ -107,6 +107,12 @@ bool loadRomFile(const std::string& path, CPU& cpu, std::string& error) {
         error = path + " is larger than the 3584 bytes of the program area";
         return false;
     }
+    return true;
+}
+
+bool loadRomFile(const std::string& path, CPU& cpu, std::string& error) {
+    std::vector<std::uint8_t> bytes;
+    if (!readRomImage(path, bytes, error)) return false;
     cpu.loadRom(bytes.data(), static_cast<std::uint16_t>(bytes.size()));
     cpu.reset();
     return true;

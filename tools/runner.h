@@ -30,6 +30,9 @@ struct RunOptions {
 // Parses korvelle-run's arguments; on failure returns false with a message.
 bool parseRunArguments(int argc, const char* const argv[], RunOptions& options, std::string& error);
 
+// Reads a ROM file of at most 3584 bytes.
+bool readRomImage(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error);
+
 // Loads a ROM file (at most 3584 bytes) into a fresh machine state.
 bool loadRomFile(const std::string& path, CPU& cpu, std::string& error);
 

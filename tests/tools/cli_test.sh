@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The developer tools as a user runs them: exit codes, messages, outputs.
-#   cli_test.sh KORVELLE-ASM KORVELLE-RUN SOURCE-DIR
+#   cli_test.sh KORVELLE-ASM KORVELLE-RUN KORVELLE-DIS SOURCE-DIR
 set -uo pipefail
-asm=$1 run=$2 root=$3
+asm=$1 run=$2 dis=$3 root=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 passed=0 failed=0
@@ -75,6 +75,16 @@ check "an oversized ROM exits with 1" [ $? -eq 1 ]
 "$run" "$work/missing" 2>"$work/err"
 check "an unreadable ROM exits with 1" [ $? -eq 1 ]
 check "with a message" grep -q "cannot read" "$work/err"
+
+for rom in pong keypad; do
+    "$dis" "$root/rom/$rom" --addresses >"$work/$rom.asm"
+    "$asm" "$work/$rom.asm" -o "$work/$rom.again" 2>/dev/null
+    check "korvelle-dis: rom/$rom comes back byte for byte" cmp -s "$work/$rom.again" "$root/rom/$rom"
+done
+"$dis" 2>/dev/null
+check "korvelle-dis without a ROM is a usage error" [ $? -eq 2 ]
+"$dis" "$work/missing" 2>"$work/err"
+check "korvelle-dis on an unreadable ROM exits with 1" bash -c "[ $? -eq 1 ] && grep -q 'cannot read' '$work/err'"
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
