@@ -1,230 +1,332 @@
-; Pong for Korvelle: two paddles, a ball, two scores.
+; Pong for Korvelle: two paddles, a ball, two scores; the first side to
+; score 9 wins, and any key then starts a new game.
 ;
 ; Keys: the left paddle moves up with 1 and down with Q (keypad 1 and 4); the
 ; right paddle up with 4 and down with R (keypad C and D). While neither of
-; the right paddle's keys is held, the right paddle follows the ball by
+; the right paddle's keys is pressed, the right paddle follows the ball by
 ; itself, a little slower than a player can, so one person can play.
 ;
-; The machine runs about 500 instructions per second, so a frame is kept to
-; a few dozen instructions and paced with the delay timer: every frame starts
-; when the timer has run out and sets it again, which keeps the speed steady.
-;
-; Everything on screen is drawn with XOR: erasing a sprite is drawing it again
-; at the same place, so the ball may cross a paddle's pixels and both come out
-; whole. The ball bounces off a paddle when drawing it reports a collision
-; (VF = 1); it bounces off the top and bottom by its row.
+; The machine runs about 500 instructions per second and shows the screen
+; after every instruction that draws, so the game is written for that:
+; - A frame is paced with the delay timer: it starts when the timer has run
+;   out and sets it again, so the speed stays steady.
+; - Nothing vanishes: a frame first works out every move, then draws every
+;   new place, and only then erases the old ones. A paddle moves by drawing
+;   its two new rows and erasing its two vacated ones; a score digit is
+;   erased and redrawn back to back.
+; - No tap is lost: LD VE, K notes the highest key held, every few
+;   instructions all through the frame and while it waits, and the next
+;   frame uses what was noted.
+; - The ball never enters a paddle: where it would, it turns round instead.
 
 ; Registers
-;   V0..V2  scratch (LD V2, [I] loads all three)
-;   V3 ball x        V4 ball y        V5 ball dx       V6 ball dy
-;   V7 left paddle y V8 right paddle y
-;   V9 left score    VA right score
-;   VB scratch       VC scratch
-;   VD left paddle x VE right paddle x
+;   V0      scratch
+;   V1 V2   this frame's move of the left and the right paddle (0, UP or DOWN)
+;   V3 V4   the ball's column and row, as drawn
+;   V5 V6   the ball's step across (RIGHT or LEFT) and down (DOWN or UP)
+;   V7 V8   the left and the right paddle's top row
+;   V9 VA   the left and the right score
+;   VB VC   the ball's next column and row
+;   VD      scratch: a column to draw at
+;   VE      the highest key noted since the last frame (NO_KEY: none)
 
-FRAME       = 7         ; delay-timer ticks per frame (16 ms each): longer than any frame
+FRAME       = 9         ; delay-timer ticks per frame (16 ms each)
+SERVE_PAUSE = 40        ; ticks between a point and the next serve
+WIN         = 9         ; the score that wins
+NO_KEY      = 0xFF
 TOP         = 6         ; first row of the playing field
 BOTTOM      = 30        ; last row of the playing field (row 31 stays dark)
 PADDLE_TOP  = 6         ; highest paddle position
 PADDLE_LOW  = 26        ; lowest paddle position (5 rows: 26..30)
 LEFT_X      = 2
 RIGHT_X     = 60
-LEFT_MISS   = 0         ; the ball reached the left edge: the right side scores
-RIGHT_MISS  = 62        ; the ball reached the right edge: the left side scores
-RIGHT       = 2         ; ball dx to the right
-LEFT        = 0xFE      ; ball dx to the left (-2)
+LEFT_MISS   = 0         ; the ball got past the left paddle: the right side scores
+RIGHT_MISS  = 62        ; the ball got past the right paddle: the left side scores
+LEFT_DIGIT  = 24        ; columns of the score digits
+RIGHT_DIGIT = 36
+RIGHT       = 2         ; ball steps
+LEFT        = 0xFE
 DOWN        = 1
 UP          = 0xFF
+MOVE_DOWN   = 2         ; paddle moves: two rows a frame
+MOVE_UP     = 0xFE
 FLIP_DX     = 0xFC      ; RIGHT xor LEFT
+MISS_ROWS   = 251       ; 256 - 5: adding it to (row - paddle top) carries when the row is not on the paddle
 
 start:
-        CLS
-        LD   VD, LEFT_X
-        LD   VE, RIGHT_X
-        LD   V7, 14
-        LD   V8, 14
-        LD   V9, 0
-        LD   VA, 0
-        CALL draw_line
-        CALL draw_scores
-        LD   I, paddle
-        DRW  VD, V7, 5
-        DRW  VE, V8, 5
-        LD   V5, RIGHT
-        JP   serve
-
-; The main loop: one frame per pass.
-frame:
-        LD   V0, DT
-        SE   V0, 0
-        JP   frame
-        LD   V0, FRAME
-        LD   DT, V0
-
-        ; Left paddle: 1 up, Q down.
-        LD   V0, 0x1
-        SKNP V0
-        CALL left_up
-        LD   V0, 0x4
-        SKNP V0
-        CALL left_down
-
-        ; Right paddle: 4 up, R down, or the computer when neither is held.
-        LD   V0, 0xC
-        SKNP V0
-        JP   right_key_up
-        LD   V0, 0xD
-        SKNP V0
-        JP   right_key_down
-        CALL right_auto
-        JP   ball
-
-right_key_up:
-        CALL right_up
-        JP   ball
-right_key_down:
-        CALL right_down
-
-; The ball: erase, move, bounce off the walls, score or draw.
-ball:
-        DRW  V3, V4, 1
-        ADD  V3, V5
-        ADD  V4, V6
-        SNE  V4, TOP
-        LD   V6, DOWN
-        SNE  V4, BOTTOM
-        LD   V6, UP
-        SNE  V3, LEFT_MISS
-        JP   right_scores
-        SNE  V3, RIGHT_MISS
-        JP   left_scores
-        DRW  V3, V4, 1
-        SE   VF, 1
-        JP   frame
-        ; It hit a paddle: turn it round.
-        LD   V0, FLIP_DX
-        XOR  V5, V0
-        JP   frame
-
-left_scores:
-        CALL draw_scores        ; erase the old scores
-        ADD  V9, 1
-        CALL draw_scores
-        LD   V5, LEFT           ; serve towards the side that lost the point
-        JP   serve
-
-right_scores:
-        CALL draw_scores
-        ADD  VA, 1
-        CALL draw_scores
-        LD   V5, RIGHT
-
-; A new ball from the middle, on a random row and heading up or down at
-; random, after a short pause. V5 holds its direction across.
-serve:
-        LD   V3, 32
-        RND  V4, 15
-        ADD  V4, 10
-        LD   V6, DOWN
-        RND  V0, 1
-        SE   V0, 0
-        LD   V6, UP
-        LD   V0, 40
-        LD   DT, V0
-serve_wait:
-        LD   V0, DT
-        SE   V0, 0
-        JP   serve_wait
-        LD   I, paddle
-        DRW  V3, V4, 1
-        JP   frame
-
-; Paddle moves: two rows at a time, never past the field.
-left_up:
-        SNE  V7, PADDLE_TOP
-        RET
-        DRW  VD, V7, 5
-        ADD  V7, 0xFE
-        DRW  VD, V7, 5
-        RET
-
-left_down:
-        SNE  V7, PADDLE_LOW
-        RET
-        DRW  VD, V7, 5
-        ADD  V7, 2
-        DRW  VD, V7, 5
-        RET
-
-right_up:
-        SNE  V8, PADDLE_TOP
-        RET
-        DRW  VE, V8, 5
-        ADD  V8, 0xFE
-        DRW  VE, V8, 5
-        RET
-
-right_down:
-        SNE  V8, PADDLE_LOW
-        RET
-        DRW  VE, V8, 5
-        ADD  V8, 2
-        DRW  VE, V8, 5
-        RET
-
-; The computer's paddle: on about half of the frames, one step towards the
-; ball's row (its middle row is V8 + 2).
-right_auto:
-        RND  V0, 1
-        SE   V0, 0
-        RET
-        LD   V0, V8
-        ADD  V0, 2
-        SUB  V0, V4             ; VF = 1: the paddle's middle is below the ball
-        SE   V0, 0
-        JP   right_auto_move
-        RET
-right_auto_move:
-        SE   VF, 0
-        JP   right_up
-        JP   right_down
-
-; Both scores as two digits each, drawn (or, drawn again, erased) at the top.
-draw_scores:
-        LD   VB, 0
-        LD   VC, 18
-        LD   I, digits
-        LD   B, V9
-        CALL draw_number
-        LD   VC, 37
-        LD   I, digits
-        LD   B, VA
-        CALL draw_number
-        LD   I, paddle
-        RET
-
-; The tens and ones of the number whose digits I points at, from column VC.
-draw_number:
-        LD   V2, [I]
-        LD   F, V1
-        DRW  VC, VB, 5
-        ADD  VC, 5
-        LD   F, V2
-        DRW  VC, VB, 5
-        RET
-
-; A dotted line under the scores.
-draw_line:
-        LD   I, dots
+        ; The first draw follows the clear at once: nothing stays blank.
         LD   V0, 0
         LD   V1, 5
-draw_line_next:
+        LD   I, dots
+        CLS
+dots_next:
         DRW  V0, V1, 1
         ADD  V0, 8
         SE   V0, 64
-        JP   draw_line_next
-        RET
+        JP   dots_next
+        LD   V9, 0
+        LD   VA, 0
+        LD   V0, 0
+        LD   VD, LEFT_DIGIT
+        LD   F, V0
+        DRW  VD, V0, 5
+        LD   VD, RIGHT_DIGIT
+        DRW  VD, V0, 5
+        LD   V7, 14
+        LD   V8, 14
+        LD   I, bar
+        LD   VD, LEFT_X
+        DRW  VD, V7, 5
+        LD   VD, RIGHT_X
+        DRW  VD, V8, 5
+        LD   V5, RIGHT
+        LD   V3, 32
+        LD   V4, 18
+        LD   V6, DOWN
+        DRW  V3, V4, 1
+        LD   VE, NO_KEY
+        JP   pause
 
-paddle: db 0x80, 0x80, 0x80, 0x80, 0x80
+; Waiting for the frame's timer, keys noted all the while.
+wait:
+        LD   VE, K
+        LD   V0, DT
+        SE   V0, 0
+        JP   wait
+
+; One frame: work out the ball's and the paddles' moves, then draw.
+frame:
+        LD   V0, FRAME
+        LD   DT, V0
+
+        ; The ball's next place; it turns at the top and bottom rows.
+        LD   VB, V3
+        ADD  VB, V5
+        LD   VC, V4
+        ADD  VC, V6
+        SNE  VC, TOP
+        LD   V6, DOWN
+        SNE  VC, BOTTOM
+        LD   V6, UP
+        LD   VE, K
+
+        ; Where it would enter a paddle's column on one of the paddle's
+        ; rows, it turns round instead.
+        SE   VB, LEFT_X
+        SNE  VB, RIGHT_X
+        JP   paddle_columns
+        JP   ball_on
+paddle_columns:
+        SNE  VB, RIGHT_X
+        JP   right_column
+        LD   V0, VC
+        SUB  V0, V7
+        JP   paddle_column
+right_column:
+        LD   V0, VC
+        SUB  V0, V8
+paddle_column:
+        LD   VD, MISS_ROWS
+        ADD  V0, VD             ; VF = 0: the paddle covers that row
+        SE   VF, 0
+        JP   ball_on
+        LD   V0, FLIP_DX
+        XOR  V5, V0
+        LD   VB, V3
+        ADD  VB, V5
+ball_on:
+        LD   VE, K
+        SNE  VB, LEFT_MISS
+        JP   right_scores
+        SNE  VB, RIGHT_MISS
+        JP   left_scores
+
+        ; The paddles' moves: what was noted, and what is held now.
+        LD   V1, 0
+        LD   V2, 0
+        SNE  VE, 0x1
+        LD   V1, MOVE_UP
+        SNE  VE, 0x4
+        LD   V1, MOVE_DOWN
+        SNE  VE, 0xC
+        LD   V2, MOVE_UP
+        SNE  VE, 0xD
+        LD   V2, MOVE_DOWN
+        LD   VE, NO_KEY
+        LD   VE, K
+        LD   V0, 0x1            ; a right key held would hide a left one from K
+        SKNP V0
+        LD   V1, MOVE_UP
+        LD   V0, 0x4
+        SKNP V0
+        LD   V1, MOVE_DOWN
+        SE   V2, 0
+        JP   right_clamp
+        ; The computer: on about half of the frames, a step towards the ball.
+        RND  V0, 1
+        SE   V0, 0
+        JP   right_clamp
+        LD   V0, V8
+        ADD  V0, 2              ; the paddle's middle row
+        SUB  V0, VC             ; VF = 1: the middle is below the ball
+        SNE  V0, 0
+        JP   right_clamp
+        LD   V2, MOVE_DOWN
+        SE   VF, 0
+        LD   V2, MOVE_UP
+right_clamp:
+        ; The moves are made; one that would leave the field is taken back.
+        LD   VE, K
+        ADD  V7, V1
+        SNE  V7, PADDLE_TOP - 2
+        JP   left_back
+        SNE  V7, PADDLE_LOW + 2
+        JP   left_back
+left_made:
+        ADD  V8, V2
+        SNE  V8, PADDLE_TOP - 2
+        JP   right_back
+        SNE  V8, PADDLE_LOW + 2
+        JP   right_back
+        JP   draw
+left_back:
+        SUB  V7, V1
+        LD   V1, 0
+        JP   left_made
+right_back:
+        SUB  V8, V2
+        LD   V2, 0
+
+; Every new place first, then every old one is erased. A paddle that moves
+; down gains rows 3 and 4 of its new place and loses the two above it; one
+; that moves up gains rows 0 and 1 and loses the two below it.
+draw:
+        LD   I, bar
+        DRW  VB, VC, 1
+        SNE  V1, 0
+        JP   right_gain
+        LD   VD, LEFT_X
+        LD   V0, V7
+        SNE  V1, MOVE_DOWN
+        ADD  V0, 3
+        DRW  VD, V0, 2
+right_gain:
+        LD   VE, K
+        SNE  V2, 0
+        JP   erase
+        LD   VD, RIGHT_X
+        LD   V0, V8
+        SNE  V2, MOVE_DOWN
+        ADD  V0, 3
+        DRW  VD, V0, 2
+erase:
+        DRW  V3, V4, 1
+        SNE  V1, 0
+        JP   right_loss
+        LD   VD, LEFT_X
+        LD   V0, V7
+        ADD  V0, 5
+        SNE  V1, MOVE_DOWN
+        ADD  V0, 0xF9           ; 5 - 7: the two rows above
+        DRW  VD, V0, 2
+right_loss:
+        LD   VE, K
+        SNE  V2, 0
+        JP   drawn
+        LD   VD, RIGHT_X
+        LD   V0, V8
+        ADD  V0, 5
+        SNE  V2, MOVE_DOWN
+        ADD  V0, 0xF9
+        DRW  VD, V0, 2
+drawn:
+        LD   V3, VB
+        LD   V4, VC
+        JP   wait
+
+; A point: the score's digit is erased and redrawn back to back, and the
+; ball is served towards the side that lost the point.
+left_scores:
+        LD   V0, V9
+        ADD  V0, 1
+        LD   VD, LEFT_DIGIT
+        LD   VB, 0
+        LD   F, V9
+        DRW  VD, VB, 5
+        LD   F, V0
+        DRW  VD, VB, 5
+        LD   V9, V0
+        LD   V5, RIGHT
+        SNE  V9, WIN
+        JP   left_wins
+        JP   serve
+right_scores:
+        LD   V0, VA
+        ADD  V0, 1
+        LD   VD, RIGHT_DIGIT
+        LD   VB, 0
+        LD   F, VA
+        DRW  VD, VB, 5
+        LD   F, V0
+        DRW  VD, VB, 5
+        LD   VA, V0
+        LD   V5, LEFT
+        SNE  VA, WIN
+        JP   right_wins
+
+; The new ball appears in the middle, on a random row heading up or down at
+; random, before the old one goes. A point that wins ends the game instead.
+serve:
+        LD   VE, K
+        LD   VB, 32
+        RND  VC, 15
+        ADD  VC, 10
+        LD   V6, DOWN
+        RND  V0, 1
+        SE   V0, 0
+        LD   V6, UP
+        LD   I, bar
+        DRW  VB, VC, 1
+        DRW  V3, V4, 1
+        LD   V3, VB
+        LD   V4, VC
+pause:
+        LD   V0, SERVE_PAUSE
+        LD   DT, V0
+        JP   wait
+
+; The end of a game: WIN under the winner's score, the ball gone; any key,
+; pressed once all keys are up, starts a new game.
+left_wins:
+        LD   VD, 16
+        JP   game_over
+right_wins:
+        LD   VD, 34
+game_over:
+        LD   VB, 14
+        LD   I, win_w
+        DRW  VD, VB, 5
+        ADD  VD, 6
+        LD   I, win_i
+        DRW  VD, VB, 5
+        ADD  VD, 4
+        LD   I, win_n
+        DRW  VD, VB, 5
+        LD   I, bar
+        DRW  V3, V4, 1
+keys_up:
+        LD   V0, NO_KEY
+        LD   V0, K
+        SE   V0, NO_KEY
+        JP   keys_up
+key_down:
+        LD   V0, K
+        SNE  V0, NO_KEY
+        JP   key_down
+        JP   start
+
+bar:    db 0x80, 0x80, 0x80, 0x80, 0x80
 dots:   db 0xAA
-digits: db 0, 0, 0
+win_w:  db 0x88, 0x88, 0xA8, 0xA8, 0x50
+win_i:  db 0xE0, 0x40, 0x40, 0x40, 0xE0
+win_n:  db 0x90, 0xD0, 0xB0, 0x90, 0x90

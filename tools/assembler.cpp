@@ -105,7 +105,12 @@ private:
     void error(int line, int column, std::string message) {
         result_.errors.push_back({line, column, std::move(message)});
     }
+    // Each kind of warning is given once, where it first applies: a ROM that
+    // relies on it on purpose is not buried in repeats.
     void warn(int line, int column, std::string message) {
+        for (const AssemblyWarning& given : result_.warnings) {
+            if (given.message == message) return;
+        }
         result_.warnings.push_back({line, column, std::move(message)});
     }
 

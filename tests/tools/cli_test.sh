@@ -48,7 +48,7 @@ check "but is shown" grep -q "warning: LD Vx, K does not wait" "$work/err"
 
 "$asm" "$root/rom-src/pong.asm" -o "$work/pong" --listing >"$work/listing"
 check "pong assembles" cmp -s "$work/pong" "$root/rom/pong"
-check "the listing shows address, bytes and source" grep -qE '^200  00E0 +CLS$' "$work/listing"
+check "the listing shows address, bytes and source" grep -qE '^200  6000 +LD   V0, 0$' "$work/listing"
 "$asm" 2>/dev/null
 check "the assembler without arguments is a usage error" [ $? -eq 2 ]
 
@@ -56,7 +56,7 @@ check "the assembler without arguments is a usage error" [ $? -eq 2 ]
 check "the runner prints 32 lines of 64 and the registers" \
     bash -c "head -n 32 '$work/screen' | grep -cxE '[#.]{64}' | grep -qx 32 && grep -q '^I=' '$work/screen'"
 "$run" "$root/rom/pong" --steps 3 --trace | head -n 1 >"$work/trace"
-check "the trace shows address, word and instruction" grep -qx '0200  00E0  CLS' "$work/trace"
+check "the trace shows address, word and instruction" grep -qx '0200  6000  LD V0, 0x00' "$work/trace"
 "$run" "$root/rom/pong" --steps 010 --registers >"$work/screen"
 check "numbers are decimal: --steps 010 runs ten instructions" grep -q "PC=" "$work/screen"
 "$run" "$root/rom/pong" --steps 99999999999999999999 2>/dev/null

@@ -1,12 +1,16 @@
 // The bundled ROMs, run headless the way the program runs them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "assembler.h"
+#include "core/delay_timer.h"
 #include "runner.h"
 
 namespace {
@@ -51,9 +55,134 @@ struct Machine {
     CPU cpu;
 };
 
-// Pong keeps its state in registers: V7 and V8 the paddles' top rows, V9
-// and VA the left and right scores.
-constexpr int kLeftY = 7, kRightY = 8, kLeftScore = 9, kRightScore = 0xA;
+// Pong keeps its state in registers: V3 and V4 the ball's place, V5 its
+// step across, V7 and V8 the paddles' top rows, V9 and VA the scores.
+constexpr int kBallX = 3, kBallDx = 5, kLeftY = 7, kRightY = 8, kLeftScore = 9, kRightScore = 0xA;
+constexpr std::uint8_t kRight = 2, kLeft = 0xFE;
+
+// Pong played the way the program plays it, one instruction per pass, a
+// delay-timer tick every 8, and every presentation watched: after each
+// instruction that drew, the pixels it lit and the pixels it took away.
+struct PongPlay {
+    struct Presentation {
+        long step;
+        int lit;
+        int removed;
+    };
+
+    PongPlay() {
+        std::string error;
+        EXPECT_TRUE(loadRomFile(kRoot + "/rom/pong", cpu, error)) << error;
+        std::srand(11);
+        setDelayTimer(0);
+    }
+    // Runs steps instructions with keys(step) giving the keypad keys held.
+    template <typename Keys>
+    void run(long steps, Keys keys) {
+        for (long end = step + steps; step < end; ++step) {
+            const unsigned held = keys(step);
+            for (int k = 0; k < 16; ++k) cpu.keys[k] = (held >> k) & 1;
+            cpu.step();
+            if ((step + 1) % 8 == 0) delayTimerTick(16, nullptr);
+            if (!cpu.drawFlag) continue;
+            cpu.drawFlag = false;
+            Presentation p{step, 0, 0};
+            for (int i = 0; i < 2048; ++i) {
+                const bool on = cpu.display[i] != 0;
+                p.lit += on && !shown[i];
+                p.removed += !on && shown[i];
+                shown[i] = on;
+            }
+            presentations.push_back(p);
+        }
+    }
+    void run(long steps) {
+        run(steps, [](long) { return 0u; });
+    }
+    // A presentation that only takes pixels away, followed by one that
+    // lights pixels 3 to 12 instructions later: something vanished from
+    // the window for a visible moment.
+    int flickers() const {
+        int count = 0;
+        for (std::size_t i = 0; i + 1 < presentations.size(); ++i) {
+            const Presentation& away = presentations[i];
+            if (away.lit != 0 || away.removed == 0) continue;
+            for (std::size_t j = i + 1; j < presentations.size(); ++j) {
+                const long gap = presentations[j].step - away.step;
+                if (gap > 12) break;
+                if (presentations[j].lit > 0) {
+                    count += gap >= 3;
+                    break;
+                }
+            }
+        }
+        return count;
+    }
+    bool lit(int x, int y) const { return cpu.display[y * 64 + x] != 0; }
+    // The digit whose glyph stands at (x, 0), or -1.
+    int digitAt(int x) const {
+        for (int d = 0; d < 16; ++d) {
+            bool same = true;
+            for (int row = 0; row < 5 && same; ++row) {
+                for (int k = 0; k < 4 && same; ++k)
+                    same = lit(x + k, row) == (((kFont[d * 5 + row] << k) & 0x80) != 0);
+            }
+            if (same) return d;
+        }
+        return -1;
+    }
+
+    CPU cpu;
+    long step = 0;
+    bool shown[2048] = {};
+    std::vector<Presentation> presentations;
+};
+
+constexpr unsigned key(int k) {
+    return 1u << k;
+}
+
+TEST(Pong, NothingVanishesInAMinuteOfPlay) {
+    PongPlay pong;
+    // The left player moves now and then; the computer plays the right.
+    pong.run(30000, [](long step) {
+        const long phase = step % 1500;
+        return phase < 200 ? key(0x1) : phase > 700 && phase < 900 ? key(0x4) : 0u;
+    });
+    EXPECT_GE(pong.cpu.V[kLeftScore] + pong.cpu.V[kRightScore], 1) << "points were played";
+    EXPECT_EQ(pong.flickers(), 0);
+}
+
+TEST(Pong, NothingVanishesInATwoPlayerGameEither) {
+    PongPlay pong;
+    pong.run(30000, [](long step) {
+        return (step % 900 < 300 ? key(0x4) : 0u) | (step % 700 < 250 ? key(0xC) : key(0xD));
+    });
+    EXPECT_EQ(pong.flickers(), 0);
+}
+
+// A tap of 40 ms is about 19 passes of the main loop. Wherever in the frame
+// it falls, the paddle moves.
+TEST(Pong, EveryShortTapMovesThePaddle) {
+    for (int offset = 0; offset < 160; offset += 3) {
+        // The same game three times: untouched, and with a tap up or down
+        // of each paddle at the same moment.
+        const auto game = [offset](unsigned tapped) {
+            PongPlay pong;
+            pong.run(1000);  // past the first serve's pause
+            const long from = pong.step + offset;
+            pong.run(offset + 19 + 200,
+                     [&](long step) { return step >= from && step < from + 19 ? tapped : 0u; });
+            return std::pair{int{pong.cpu.V[kLeftY]}, int{pong.cpu.V[kRightY]}};
+        };
+        const auto untouched = game(0);
+        EXPECT_LT(game(key(0x1)).first, untouched.first) << "1 tapped at +" << offset;
+        EXPECT_GT(game(key(0x4)).first, untouched.first) << "Q tapped at +" << offset;
+        // The computer moves the right paddle too: a tap up and a tap down
+        // end in different places.
+        EXPECT_LT(game(key(0xC)).second, game(key(0xD)).second) << "4 and R tapped at +" << offset;
+    }
+}
 
 struct PaddleCase {
     std::uint8_t key;
@@ -66,16 +195,18 @@ class PongPaddles : public testing::TestWithParam<PaddleCase> {};
 
 TEST_P(PongPaddles, MoveWhileTheirKeyIsHeldAndStopAtTheWall) {
     const auto c = GetParam();
-    Machine pong("pong");
-    pong.run(400);  // past the first serve
+    PongPlay pong;
+    pong.run(1000);
     const int before = pong.cpu.V[c.paddleRegister];
-    pong.run(300, {{c.key, 0, -1}});
+    const auto hold = [&](long) { return key(c.key); };
+    pong.run(300, hold);
     EXPECT_NE(pong.cpu.V[c.paddleRegister], before) << "the paddle moved";
-    pong.run(3000, {{c.key, 0, -1}});
+    pong.run(3000, hold);
     EXPECT_EQ(pong.cpu.V[c.paddleRegister], c.wall);
     for (int row = 0; row < 5; ++row) EXPECT_TRUE(pong.lit(c.column, c.wall + row)) << row;
-    pong.run(500);
+    EXPECT_FALSE(pong.lit(c.column, c.wall == 6 ? 11 : 25)) << "and is five rows long";
     if (c.column == 2) {
+        pong.run(500);
         EXPECT_EQ(pong.cpu.V[c.paddleRegister], c.wall) << "it stays when released";
     }
 }
@@ -85,42 +216,52 @@ INSTANTIATE_TEST_SUITE_P(Keys, PongPaddles,
                                          PaddleCase{0xC, kRightY, 6, 60}, PaddleCase{0xD, kRightY, 26, 60}),
                          [](const auto& info) { return "Key" + std::to_string(info.param.key); });
 
-TEST(Pong, UnguardedSideLosesPointsToTheOther) {
-    Machine pong("pong");
-    // The left paddle sits still at the top and the right paddle is held
-    // at the bottom, so balls that come to either side are missed in time.
-    pong.run(30000, {{0x1, 0, -1}, {0xD, 0, -1}});
-    EXPECT_GE(pong.cpu.V[kLeftScore] + pong.cpu.V[kRightScore], 3);
-    EXPECT_GE(pong.cpu.V[kRightScore], 1);
-    // The scores are drawn at the top: the left's ones digit at column 23.
-    bool anyDigitPixel = false;
-    for (int y = 0; y < 5; ++y) {
-        for (int x = 37; x < 46; ++x) anyDigitPixel = anyDigitPixel || pong.lit(x, y);
+// Each point: the digit shown is the score, and the ball is served towards
+// the side that lost the point. At 9 the game ends; a key starts a new one.
+TEST(Pong, PointsAreShownAndServedToTheLoserUntilNineWins) {
+    PongPlay pong;
+    int leftScore = 0, rightScore = 0, points = 0;
+    // The left paddle sits at the top: the computer wins every point.
+    const auto holdUp = [](long) { return key(0x1); };
+    while (pong.cpu.V[kRightScore] < 9 && pong.step < 400000) {
+        pong.run(1, holdUp);
+        if (pong.cpu.V[kLeftScore] != leftScore || pong.cpu.V[kRightScore] != rightScore) {
+            ++points;
+            EXPECT_EQ(pong.cpu.V[kBallDx], pong.cpu.V[kLeftScore] != leftScore ? kRight : kLeft)
+                << "served towards the side that lost";
+            leftScore = pong.cpu.V[kLeftScore];
+            rightScore = pong.cpu.V[kRightScore];
+            pong.run(5, holdUp);
+            EXPECT_EQ(pong.digitAt(24), leftScore);
+            EXPECT_EQ(pong.digitAt(36), rightScore);
+        }
     }
-    EXPECT_TRUE(anyDigitPixel);
+    ASSERT_EQ(pong.cpu.V[kRightScore], 9);
+    EXPECT_EQ(points, 9 + leftScore);
+    pong.run(2000, holdUp);
+    EXPECT_EQ(pong.cpu.V[kRightScore], 9) << "the game has ended";
+    EXPECT_TRUE(pong.lit(34, 14) && pong.lit(38, 14)) << "WIN stands on the winner's side";
+    pong.run(500);  // all keys up
+    pong.run(200, [](long) { return key(0x7); });
+    pong.run(300);
+    EXPECT_EQ(pong.cpu.V[kLeftScore] + pong.cpu.V[kRightScore], 0) << "a new game";
+    EXPECT_EQ(pong.digitAt(24), 0);
+    EXPECT_FALSE(pong.lit(38, 14)) << "WIN is gone";
+    EXPECT_EQ(pong.flickers(), 0);
 }
 
-TEST(Pong, BallBouncesOffAPaddleThatMeetsIt) {
-    Machine pong("pong");
-    // With no key held the computer guards the right side. The ball turns
-    // round (XOR V5 with 0xFC) only after a draw that reported a collision.
-    RunOptions options;
-    options.steps = 20000;
-    options.trace = true;
-    std::ostringstream trace;
-    runHeadless(pong.cpu, options, &trace);
-    std::istringstream lines(trace.str());
-    std::string line, previous, beforeThat;
-    int bounces = 0;
-    while (std::getline(lines, line)) {
-        if (line.find("XOR V5, V0") != std::string::npos) {
-            ++bounces;
-            EXPECT_NE(beforeThat.find("SE VF, 0x01"), std::string::npos) << beforeThat;
+TEST(Pong, BallTurnsAtAPaddleThatMeetsIt) {
+    PongPlay pong;
+    int turns = 0;
+    std::uint8_t dx = pong.cpu.V[kBallDx];
+    while (pong.step < 20000) {
+        pong.run(1);
+        if (pong.cpu.V[kBallDx] != dx && pong.cpu.V[kBallX] >= 56) {
+            ++turns;  // turned by the computer's paddle, not served
         }
-        beforeThat = previous;
-        previous = line;
+        dx = pong.cpu.V[kBallDx];
     }
-    EXPECT_GE(bounces, 1);
+    EXPECT_GE(turns, 1);
 }
 
 TEST(Pong, ScreenAfterAFixedScriptMatchesTheGoldenOne) {
