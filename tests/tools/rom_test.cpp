@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -37,6 +38,20 @@ TEST_P(BundledRom, CommittedBinaryIsItsAssembledSource) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Roms, BundledRom, testing::Values("pong", "keypad"));
+
+// The dialog opens in rom/ and lists everything there: it holds ROMs only,
+// each with its source in rom-src/.
+TEST(BundledRoms, RomFolderHoldsNothingButRoms) {
+    int roms = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(kRoot + "/rom")) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(entry.is_regular_file()) << name;
+        EXPECT_LE(entry.file_size(), 3584u) << name;
+        EXPECT_TRUE(std::filesystem::exists(kRoot + "/rom-src/" + name + ".asm")) << name;
+        ++roms;
+    }
+    EXPECT_EQ(roms, 2);
+}
 
 // A machine with a bundled ROM loaded and reset.
 struct Machine {

@@ -19,7 +19,7 @@ check "the zip holds one folder with the program, SDL2.dll, the ROMs, a README a
     bash -c "cd '$RUN_DIR' && ls korvelle.exe SDL2.dll rom/pong rom/keypad README.txt SDL2-LICENSE.txt >/dev/null"
 write_key_rom "$RUN_DIR/rom/pong"
 CLOSE=$WORK/x11_close
-c++ -O1 -o "$CLOSE" "$HERE/../program/x11_close.cpp" -lX11
+c++ -O1 -o "$CLOSE" "$HERE/../../tools/x11_close.cpp" -lX11
 
 start_xvfb
 cleanup() {
