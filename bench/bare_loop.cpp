@@ -2,6 +2,8 @@
 // SDL_Delay(2), pass after pass, for the given number of seconds. Prints the
 // passes per second, the yardstick for the real program's count.
 // Usage: korvelle_bare_loop SECONDS
+// SDL is told that main is our own, as in the program.
+#define SDL_MAIN_HANDLED
 #include <SDL.h>
 
 #include <chrono>
