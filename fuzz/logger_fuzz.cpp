@@ -1,6 +1,7 @@
-// The logger with arbitrary message text, percent signs included, from 0 to
-// several thousand characters: every line is whole, cut to 2047 characters
-// of message, and carries the text unchanged.
+// The logger with arbitrary message text, percent signs and control bytes
+// included, from 0 to several thousand characters: every line is whole, its
+// message cut to 2047 characters, then written with its control bytes
+// escaped and cut again at a whole character or escape.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +27,31 @@ bool chooseFile(const char*, char* path, std::size_t, long* errorCode) {
     path[0] = '\0';
     *errorCode = 0;
     return false;
+}
+
+// What the line must carry: the message as formatted (at most 2047
+// characters), each control byte as \n, \r, \t or \xHH, no more than 2047
+// characters in all and no escape cut in half.
+std::string expectedText(const std::string& message) {
+    std::string text;
+    for (const char c : message.substr(0, 2047)) {
+        const auto byte = static_cast<unsigned char>(c);
+        std::string piece(1, c);
+        if (c == '\n') {
+            piece = "\\n";
+        } else if (c == '\r') {
+            piece = "\\r";
+        } else if (c == '\t') {
+            piece = "\\t";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02x", byte);
+            piece = hex;
+        }
+        if (text.size() + piece.size() > 2047) break;
+        text += piece;
+    }
+    return text;
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -57,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                           &Logger::fatal, &Logger::debug};
         (g_logger->*operations[level])("%s", message.c_str());
     }
-    const std::string kept = message.substr(0, 2047);
+    const std::string kept = expectedText(message);
     const std::size_t tab = g_lastLine.find('\t');
     if (tab == std::string::npos || g_lastLine.substr(tab + 1) != kept + "\n") std::abort();
     if (level == 3 && g_lastBox != "FATAL ERROR: " + kept) std::abort();

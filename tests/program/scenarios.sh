@@ -23,18 +23,19 @@ scenario_cancel_keys_escape() {
                  xdotool getwindowgeometry '$window' | grep -q 'Position: 20,20'"
     check "a cancelled dialog opens rom/pong" log_has $'[INFO]\tOpening rom/pong'
     check "and runs it" log_has $'[INFO]\tSeed initialized'
-    sleep 0.3
 
     # W is keypad key 5 and V key F: the key ROM draws that digit at (8, 8).
-    hold_and_shoot "$window" w "$RUN_DIR/held.png"
-    check "holding W shows the digit 5 in 4 x 4 blocks" glyph_at "$RUN_DIR/held.png" 8 8 0xF0 0x80 0xF0 0x10 0xF0
+    xdotool windowfocus --sync "$window"
+    xdotool keydown w
+    check "holding W shows the digit 5 in 4 x 4 blocks" \
+        eventually shows_glyph "$window" "$RUN_DIR/held.png" 8 8 0xF0 0x80 0xF0 0x10 0xF0
+    xdotool keyup w
     check "the rest of the window is black" \
         [ "$(pixel "$RUN_DIR/held.png" 100 100)$(pixel "$RUN_DIR/held.png" 31 31)" = 00 ]
-    hold_and_shoot "$window" v "$RUN_DIR/v.png"
-    check "holding V shows the digit F" glyph_at "$RUN_DIR/v.png" 8 8 0xF0 0x80 0xF0 0x80 0x80
-    sleep 0.4
-    shoot "$window" "$RUN_DIR/none.png"
-    check "releasing the keys clears the screen" [ "$(pixel "$RUN_DIR/none.png" 33 33)" = 0 ]
+    xdotool keydown v
+    check "holding V shows the digit F" eventually shows_glyph "$window" "$RUN_DIR/v.png" 8 8 0xF0 0x80 0xF0 0x80 0x80
+    xdotool keyup v
+    check "releasing the keys clears the screen" eventually shows_colour "$window" "$RUN_DIR/none.png" 33 33 0
 
     quit_by_escape
     check "holding Escape ends with exit code 0" status_is 0

@@ -66,15 +66,24 @@ glyph_at() {
 # shoot WINDOW SHOT: a screenshot of the window (import, given no window,
 # would wait for a click instead).
 shoot() { [ -n "$1" ] && import -window "$1" "$2"; }
-# hold_and_shoot WINDOW KEY SHOT: holds KEY long enough for the key ROM to
-# draw, takes a screenshot of the window, and releases the key.
-hold_and_shoot() {
-    xdotool windowfocus --sync "$1"
-    xdotool keydown "$2"
-    sleep 0.6
-    shoot "$1" "$3"
-    xdotool keyup "$2"
+# eventually COMMAND...: runs COMMAND every 0.1 s, for up to 5 s, until it
+# succeeds; a check of the picture waits for it this way, never for a fixed
+# time.
+eventually() {
+    for _ in $(seq 50); do
+        "$@" >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    "$@"
 }
+# shows_glyph WINDOW SHOT X Y ROWS...: a new screenshot shows the glyph.
+shows_glyph() {
+    local window=$1 shot=$2
+    shift 2
+    shoot "$window" "$shot" && glyph_at "$shot" "$@"
+}
+# shows_colour WINDOW SHOT X Y COLOUR: a new screenshot has that pixel.
+shows_colour() { shoot "$1" "$2" && [ "$(pixel "$2" "$3" "$4")" = "$5" ]; }
 # quit_by_escape: focuses the Korvelle window and holds Escape until the
 # program has ended; sets STATUS and LOG as wait_exit does.
 quit_by_escape() {

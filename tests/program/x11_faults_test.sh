@@ -35,7 +35,11 @@ running_window() {
     window=$(korvelle_window) && log_has $'[INFO]\tSeed initialized' && echo "$window"
 }
 same_picture() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = 0 ]; }
-other_picture() { ! same_picture "$@"; }
+# shows_picture WINDOW SHOT EXPECTED: a new screenshot is that picture.
+shows_picture() { shoot "$1" "$2" && same_picture "$2" "$3"; }
+shows_other_picture() { shoot "$1" "$2" && ! same_picture "$2" "$3"; }
+# settled WINDOW SHOT: two screenshots a moment apart are the same picture.
+settled() { shoot "$1" "$2.first" && sleep 0.2 && shoot "$1" "$2" && same_picture "$2.first" "$2"; }
 no_dialog_left() { ! pgrep -f "zenity --file-selection --filename=$WORK" >/dev/null; }
 
 fake_dialog 1
@@ -68,25 +72,25 @@ done
 cp "$HERE/../../rom/keypad" "$WORK/rom/pong"
 start_program
 window=$(running_window)
-sleep 1
-shoot "$window" "$WORK/before.png"
+# Drawn in full once the last key's digit, F, stands in the bottom right cell.
+eventually shows_colour "$window" "$WORK/before.png" $((54 * 4 + 1)) $((25 * 4 + 1)) 1
+eventually settled "$window" "$WORK/before.png"
 xdotool windowsize --sync "$window" 512 256
-sleep 0.5
-shoot "$window" "$WORK/resized.png"
 convert "$WORK/before.png" -filter point -resize 200% "$WORK/doubled.png"
-check "a forced resize shows the picture stretched onto 512 x 256" same_picture "$WORK/resized.png" "$WORK/doubled.png"
-hold_and_shoot "$window" 1 "$WORK/held.png"
-check "and the picture stays live: holding 1 marks its key" other_picture "$WORK/resized.png" "$WORK/held.png"
-sleep 0.3
+check "a forced resize shows the picture stretched onto 512 x 256" \
+    eventually shows_picture "$window" "$WORK/resized.png" "$WORK/doubled.png"
+xdotool windowfocus --sync "$window"
+xdotool keydown 1
+check "and the picture stays live: holding 1 marks its key" \
+    eventually shows_other_picture "$window" "$WORK/held.png" "$WORK/resized.png"
+xdotool keyup 1
+eventually shows_picture "$window" "$WORK/released.png" "$WORK/doubled.png"
 xdotool windowsize --sync "$window" 256 128
-sleep 0.5
-shoot "$window" "$WORK/back.png"
+eventually shows_picture "$window" "$WORK/back.png" "$WORK/before.png"
 xdotool windowunmap --sync "$window"
 xdotool windowmap --sync "$window"
-sleep 0.5
-shoot "$window" "$WORK/exposed.png"
-check "the window shows its picture again after being hidden and shown" same_picture "$WORK/back.png" "$WORK/exposed.png"
-check "and that picture is the keypad's" same_picture "$WORK/before.png" "$WORK/exposed.png"
+check "the window shows its picture again after being hidden and shown" \
+    eventually shows_picture "$window" "$WORK/exposed.png" "$WORK/before.png"
 quit_by_escape
 write_key_rom "$WORK/rom/pong"
 
