@@ -1,16 +1,17 @@
 # Helpers for driving Korvelle in a real X11 session under Xvfb, shared by
 # the X11 test, the screenshot and the program measurement. Source it.
 
-# start_xvfb: starts Xvfb on a free display of its own, exports DISPLAY and
-# sets XVFB_PID; returns once the server answers.
+# start_xvfb: starts Xvfb on a free display that it picks itself (so that
+# runs side by side never race for one), exports DISPLAY and sets XVFB_PID;
+# returns once the server answers.
 start_xvfb() {
-    local number
-    for number in $(seq $((100 + $$ % 500)) 999); do
-        [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ] || break
-    done
-    Xvfb ":$number" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    local numberFile
+    numberFile=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$numberFile" >/dev/null 2>&1 &
     XVFB_PID=$!
-    export DISPLAY=":$number"
+    for _ in $(seq 100); do [ -s "$numberFile" ] && break; sleep 0.1; done
+    export DISPLAY=":$(head -n 1 "$numberFile")"
+    rm -f "$numberFile"
     for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && return 0; sleep 0.1; done
     return 1
 }

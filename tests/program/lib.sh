@@ -71,5 +71,9 @@ run_program() {
 has_line() { grep -qxF -- "$2" <<<"$1"; }
 lacks_line() { ! grep -qF -- "$2" <<<"$1"; }
 status_is() {
-    [ "$STATUS" -eq "$1" ] || { echo "  exit status $STATUS, expected $1"; tail -n 20 "${RUN_DIR:-$WORK}/stderr"; false; }
+    [ "$STATUS" -eq "$1" ] || {
+        echo "  exit status $STATUS, expected $1"
+        tail -n 5 "${RUN_DIR:-$WORK}/log.txt" "${RUN_DIR:-$WORK}/stderr" 2>/dev/null
+        false
+    }
 }
