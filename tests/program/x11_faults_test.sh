@@ -7,28 +7,7 @@
 source "$(dirname "$0")/lib.sh"
 CLOSE=$(realpath "$2")
 FLOOD=$(realpath "$3")
-new_workdir
-RUN_DIR=$WORK
-source "$HERE/../../tools/x11.sh"
-source "$HERE/window_lib.sh"
-start_xvfb
-cleanup() {
-    [ -n "${pid:-}" ] && kill -KILL "$pid" 2>/dev/null
-    [ -n "${flood:-}" ] && kill "$flood" 2>/dev/null
-    pkill -KILL -f "zenity.*$WORK" 2>/dev/null
-    kill "$XVFB_PID" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-# start_program [REDIRECTIONS]: the dialog is the fake one of lib.sh where
-# $WORK/bin/zenity exists, the real zenity elsewhere.
-start_program() {
-    (cd "$WORK" && eval 'exec env PATH="$WORK/bin:/usr/bin:/bin" ASAN_OPTIONS=detect_leaks=0 "$KORVELLE" \
-        >"$WORK/stdout" 2>"$WORK/stderr"' "$@") &
-    pid=$!
-}
+source "$HERE/linux_window.sh"
 # The window of a run whose dialog is cancelled, once the ROM runs.
 running_window() {
     local window

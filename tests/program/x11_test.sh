@@ -6,27 +6,9 @@
 # dummy-driver test checks the program's own with leak detection on.
 source "$(dirname "$0")/lib.sh"
 CLOSE=$(realpath "$2")
-new_workdir
-RUN_DIR=$WORK
-
-source "$HERE/../../tools/x11.sh"
-source "$HERE/window_lib.sh"
+source "$HERE/linux_window.sh"
 source "$HERE/scenarios.sh"
-start_xvfb
-cleanup() {
-    [ -n "${pid:-}" ] && kill -KILL "$pid" 2>/dev/null
-    pkill -KILL -f "zenity.*$WORK" 2>/dev/null
-    kill "$XVFB_PID" 2>/dev/null
-    wait 2>/dev/null
-    rm -rf "$WORK"
-}
-trap cleanup EXIT
 
-start_program() {
-    (cd "$WORK" && exec env PATH=/usr/bin:/bin ASAN_OPTIONS=detect_leaks=0 "$KORVELLE" \
-        >"$WORK/stdout" 2>"$WORK/stderr") &
-    pid=$!
-}
 # zenity takes a typed path, absolute, once it has settled.
 choose_in() {
     sleep 1
