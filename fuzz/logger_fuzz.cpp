@@ -1,7 +1,8 @@
-// The logger with arbitrary message text, percent signs and control bytes
-// included, from 0 to several thousand characters: every line is whole, its
-// message cut to 2047 characters, then written with its control bytes
-// escaped and cut again at a whole character or escape.
+// The logger with arbitrary message text, percent signs, control bytes and
+// broken UTF-8 included, from 0 to several thousand characters: every line
+// is whole, its message cut to 2047 characters, then written with its
+// control characters and stray bytes escaped and cut again at a whole
+// character or escape.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -29,24 +30,75 @@ bool chooseFile(const char*, char* path, std::size_t, long* errorCode) {
     return false;
 }
 
-// What the line must carry: the message as formatted (at most 2047
-// characters), each control byte as \n, \r, \t or \xHH, no more than 2047
-// characters in all and no escape cut in half.
-std::string expectedText(const std::string& message) {
+// The well-formed UTF-8 byte sequences, as the Unicode standard's table of
+// them lists: the lead byte's range, then the range of each following byte.
+struct Utf8Form {
+    unsigned char low[4];
+    unsigned char high[4];
+    int length;
+};
+constexpr Utf8Form kForms[] = {
+    {{0xC2, 0x80}, {0xDF, 0xBF}, 2},
+    {{0xE0, 0xA0, 0x80}, {0xE0, 0xBF, 0xBF}, 3},
+    {{0xE1, 0x80, 0x80}, {0xEC, 0xBF, 0xBF}, 3},
+    {{0xED, 0x80, 0x80}, {0xED, 0x9F, 0xBF}, 3},
+    {{0xEE, 0x80, 0x80}, {0xEF, 0xBF, 0xBF}, 3},
+    {{0xF0, 0x90, 0x80, 0x80}, {0xF0, 0xBF, 0xBF, 0xBF}, 4},
+    {{0xF1, 0x80, 0x80, 0x80}, {0xF3, 0xBF, 0xBF, 0xBF}, 4},
+    {{0xF4, 0x80, 0x80, 0x80}, {0xF4, 0x8F, 0xBF, 0xBF}, 4},
+};
+
+// The length of the multi-byte sequence at text[at], or 0 when none is there.
+int sequenceLength(const std::string& text, std::size_t at) {
+    for (const Utf8Form& form : kForms) {
+        bool matches = at + form.length <= text.size();
+        for (int i = 0; matches && i < form.length; ++i) {
+            const auto byte = static_cast<unsigned char>(text[at + i]);
+            matches = byte >= form.low[i] && byte <= form.high[i];
+        }
+        if (matches) return form.length;
+    }
+    return 0;
+}
+
+std::string hexBytes(const std::string& bytes) {
     std::string text;
-    for (const char c : message.substr(0, 2047)) {
-        const auto byte = static_cast<unsigned char>(c);
-        std::string piece(1, c);
-        if (c == '\n') {
-            piece = "\\n";
-        } else if (c == '\r') {
-            piece = "\\r";
-        } else if (c == '\t') {
-            piece = "\\t";
-        } else if (byte < 0x20 || byte == 0x7F) {
-            char hex[5];
-            std::snprintf(hex, sizeof hex, "\\x%02x", byte);
-            piece = hex;
+    for (const char c : bytes) {
+        char hex[5];
+        std::snprintf(hex, sizeof hex, "\\x%02x", static_cast<unsigned char>(c));
+        text += hex;
+    }
+    return text;
+}
+
+// What the line must carry: the message as formatted (at most 2047
+// characters), each control character (below 0x20, 0x7F, U+0080..U+009F)
+// as \n, \r, \t or \xHH per byte, each byte outside well-formed UTF-8 as
+// \xHH, no more than 2047 characters in all and no escape or character cut
+// in half.
+std::string expectedText(const std::string& message) {
+    const std::string formatted = message.substr(0, 2047);
+    std::string text;
+    for (std::size_t at = 0; at < formatted.size();) {
+        const auto byte = static_cast<unsigned char>(formatted[at]);
+        std::string piece(1, formatted[at]);
+        if (byte >= 0x80) {
+            const int length = sequenceLength(formatted, at);
+            piece = formatted.substr(at, length == 0 ? 1 : length);
+            const bool c1 = length == 2 && byte == 0xC2 && static_cast<unsigned char>(formatted[at + 1]) < 0xA0;
+            if (length == 0 || c1) piece = hexBytes(piece);
+            at += length == 0 ? 1 : length;
+        } else {
+            ++at;
+            if (byte == '\n') {
+                piece = "\\n";
+            } else if (byte == '\r') {
+                piece = "\\r";
+            } else if (byte == '\t') {
+                piece = "\\t";
+            } else if (byte < 0x20 || byte == 0x7F) {
+                piece = hexBytes(piece);
+            }
         }
         if (text.size() + piece.size() > 2047) break;
         text += piece;

@@ -8,9 +8,9 @@
 set -euo pipefail
 purpose=${1:-run}
 
-run_packages=(cmake g++ make libsdl2-dev zenity)
+run_packages=(cmake g++ make libsdl2-dev libx11-dev zenity)
 windows_packages=(cmake make dpkg-dev g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix googletest wine wine64)
-test_packages=(libgtest-dev libbenchmark-dev clang libclang-rt-dev clang-format libx11-dev
+test_packages=(libgtest-dev libbenchmark-dev clang libclang-rt-dev clang-format
                xvfb xdotool x11-utils imagemagick)
 case "$purpose" in
     run) packages=("${run_packages[@]}") ;;

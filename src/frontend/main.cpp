@@ -10,8 +10,7 @@
 
 #include "core/cpu.h"
 #include "core/delay_timer.h"
-#include "frontend/keypad.h"
-#include "frontend/presenter.h"
+#include "frontend/pass.h"
 #include "frontend/rom_file.h"
 #include "log/logger.h"
 #include "platform/files.h"
@@ -55,20 +54,6 @@ void ignoreUnusedEvents() {
     }
 }
 
-// A window manager may resize even this fixed-size window, which leaves the
-// window surface invalid, and a window that was covered or minimised may
-// have lost its content. Either way the last picture is shown again,
-// stretched onto the window as it now is; no instruction runs for it.
-SDL_Surface* redrawWindow(Uint8 windowEvent, SDL_Window* window, SDL_Surface* canvas, SDL_Surface* surface) {
-    if (windowEvent == SDL_WINDOWEVENT_SIZE_CHANGED) {
-        surface = SDL_GetWindowSurface(window);
-    }
-    if (windowEvent == SDL_WINDOWEVENT_SIZE_CHANGED || windowEvent == SDL_WINDOWEVENT_EXPOSED) {
-        showCanvas(canvas, surface, window);
-    }
-    return surface;
-}
-
 void shutDown(SDL_Surface* canvas, SDL_Window* window) {
     SDL_FreeSurface(canvas);
     SDL_DestroyWindow(window);
@@ -80,6 +65,7 @@ void shutDown(SDL_Surface* canvas, SDL_Window* window) {
 
 int main(int /*argc*/, char* /*argv*/[]) {
     guardStandardStreams();
+    watchStopSignals();
     g_logger = new Logger();
     g_logger->info("Korvelle version %d.%d", kVersionMajor, kVersionMinor);
     g_logger->info("Written by the Korvelle developers");
@@ -88,13 +74,18 @@ int main(int /*argc*/, char* /*argv*/[]) {
     // would back it with a GPU renderer, which for a 256 x 128 picture costs
     // far more memory and start-up time than it saves.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // The stop signals are the platform layer's (watchStopSignals), so that
+    // none is lost in a full event queue and none that was ignored at start
+    // is taken over.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetMainReady();
     if (SDL_Init(SDL_INIT_VIDEO) < 0 || !videoIsVisible()) {
         g_logger->fatal("SDL_Init failed");
         return 1;
     }
     ignoreUnusedEvents();
-    quitOnHangup();
+    static Session session;
+    noteWindowEvents(session);
     g_logger->success("SDL_Init successful");
 
     SDL_Window* window =
@@ -104,6 +95,7 @@ int main(int /*argc*/, char* /*argv*/[]) {
         return 1;
     }
     g_logger->success("Main window created");
+    muteUnusedWindowInput(window);
 
     SDL_Surface* windowSurface = SDL_GetWindowSurface(window);
     if (windowSurface == nullptr) {
@@ -122,9 +114,9 @@ int main(int /*argc*/, char* /*argv*/[]) {
         g_logger->debug("GetOpenFileName problem!: %d", static_cast<int>(dialogError));
         std::snprintf(g_romPath, sizeof g_romPath, "%s", kDefaultRom);
     }
-    // A request to end the program while the dialog was up (the dialog is
-    // gone by now) is a quit like one during play.
-    if (SDL_QuitRequested()) {
+    // A request to end the program before or while the dialog was up (the
+    // dialog is gone by now) is a quit like one during play.
+    if (stopRequested() || SDL_QuitRequested()) {
         shutDown(canvas, window);
         return 0;
     }
@@ -147,33 +139,21 @@ int main(int /*argc*/, char* /*argv*/[]) {
     std::srand(static_cast<std::uint32_t>(std::time(nullptr)));
     g_logger->info("Seed initialized");
 
-    bool running = true;
-    bool cpuRunning = true;
-    SDL_AddTimer(kTimerInterval, delayTimerTick, nullptr);
+    // Without its tick the delay timer would never fall, and every ROM that
+    // paces itself with it would freeze: that is no start.
+    if (SDL_AddTimer(kTimerInterval, delayTimerTick, nullptr) == 0) {
+        g_logger->fatal("Cannot start the delay timer");
+        return 1;
+    }
 
     // One instruction per pass. A quit request or a held Escape ends the loop
     // only after the pass in which it was seen has been completed.
-    SDL_Event event;
-    while (running) {
-        if (SDL_PollEvent(&event) != 0) {
-            if (event.type == SDL_QUIT) {
-                running = false;
-            } else if (event.type == SDL_WINDOWEVENT) {
-                windowSurface = redrawWindow(event.window.event, window, canvas, windowSurface);
-            }
-        }
-        const Uint8* keyboard = SDL_GetKeyboardState(nullptr);
-        if (keyboard[SDL_SCANCODE_ESCAPE] != 0) {
-            running = false;
-        }
-        updateKeypad(*g_cpu, keyboard);
-        if (cpuRunning) {
-            if (!g_cpu->step()) {
-                cpuRunning = false;
-                g_logger->info("CPU stopped.");
-            }
-            presentDisplay(*g_cpu, canvas, windowSurface, window);
-        }
+    session.cpu = g_cpu;
+    session.window = window;
+    session.windowSurface = windowSurface;
+    session.canvas = canvas;
+    while (session.running) {
+        runPass(session);
         SDL_Delay(kPassSleep);
     }
 

@@ -1,5 +1,7 @@
 #include "log/logger.h"
 
+#include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 
@@ -29,30 +31,72 @@ void formatTimeOfDay(char (&buffer)[kTimeSize]) {
     }
 }
 
-// Copies text into out with every control byte (below 0x20, and 0x7F) in a
-// visible escaped form: \n, \r, \t, or \xHH. A file name with a line feed
-// in it can then never forge a line of its own, and no escape sequence
-// reaches a terminal. Every other byte, a backslash included, is copied as it
-// is, so ordinary names stay byte for byte. The result is cut at a whole
-// character or escape when it would not fit.
-void escapeControls(const char* text, char (&out)[kMessageSize]) {
+// The length of the well-formed UTF-8 sequence that starts at text, or 0
+// when the bytes there are none (a stray continuation byte, an overlong or
+// cut sequence, a surrogate, a code point past U+10FFFF). *codePoint gets
+// the character.
+std::size_t utf8Length(const unsigned char* text, std::uint32_t* codePoint) {
+    const unsigned char lead = text[0];
     std::size_t length = 0;
-    for (const char* c = text; *c != '\0'; ++c) {
-        const auto byte = static_cast<unsigned char>(*c);
-        char piece[5] = {*c, '\0'};
-        if (byte == '\n') {
-            std::memcpy(piece, "\\n", 3);
-        } else if (byte == '\r') {
-            std::memcpy(piece, "\\r", 3);
-        } else if (byte == '\t') {
-            std::memcpy(piece, "\\t", 3);
-        } else if (byte < 0x20 || byte == 0x7F) {
-            std::snprintf(piece, sizeof piece, "\\x%02x", byte);
+    std::uint32_t value = 0;
+    if (lead < 0x80) {
+        *codePoint = lead;
+        return 1;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2, value = lead & 0x1Fu;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3, value = lead & 0x0Fu;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4, value = lead & 0x07u;
+    } else {
+        return 0;
+    }
+    // The terminating NUL is no continuation byte, so this never reads past it.
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((text[i] & 0xC0u) != 0x80u) return 0;
+        value = (value << 6) | (text[i] & 0x3Fu);
+    }
+    const std::uint32_t shortest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (value < shortest[length] || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
+    *codePoint = value;
+    return length;
+}
+
+// Copies text into out with every control character in a visible escaped
+// form: \n, \r, \t, or \xHH for each of its bytes. Control characters are
+// those below 0x20, 0x7F, and the C1 range U+0080..U+009F, which an 8-bit
+// terminal takes as raw bytes 0x80..0x9F and a UTF-8 one as their two-byte
+// encodings. A byte that is not part of well-formed UTF-8 is written as \xHH
+// too. A file name with a line feed in it can then never forge a line of its
+// own, and no escape sequence reaches a terminal. Well-formed UTF-8 and every
+// other byte, a backslash included, is copied as it is, so names in any
+// script stay readable. The result is cut at a whole character or escape
+// when it would not fit.
+void escapeControls(const char* text, char (&out)[kMessageSize]) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    std::size_t length = 0;
+    std::size_t at = 0;
+    while (bytes[at] != '\0') {
+        std::uint32_t codePoint = 0;
+        std::size_t size = utf8Length(bytes + at, &codePoint);
+        const bool control = size == 0 || codePoint < 0x20 || (codePoint >= 0x7F && codePoint <= 0x9F);
+        if (size == 0) size = 1;
+        char piece[16] = {};
+        if (!control) {
+            std::memcpy(piece, bytes + at, size);
+        } else if (codePoint == '\n' || codePoint == '\r' || codePoint == '\t') {
+            piece[0] = '\\';
+            piece[1] = codePoint == '\n' ? 'n' : codePoint == '\r' ? 'r' : 't';
+        } else {
+            for (std::size_t i = 0; i < size; ++i) {
+                std::snprintf(piece + 4 * i, sizeof piece - 4 * i, "\\x%02x", bytes[at + i]);
+            }
         }
-        const std::size_t size = std::strlen(piece);
-        if (length + size >= sizeof out) break;
-        std::memcpy(out + length, piece, size);
-        length += size;
+        const std::size_t pieceLength = std::strlen(piece);
+        if (length + pieceLength >= sizeof out) break;
+        std::memcpy(out + length, piece, pieceLength);
+        length += pieceLength;
+        at += size;
     }
     out[length] = '\0';
 }
@@ -82,6 +126,18 @@ void Logger::write(LogLevel level, const char* format, std::va_list args) {
     }
     char message[kMessageSize];
     escapeControls(formatted, message);
+    const int fileError = writeLine(level, message, level != DEBUG);
+    // A full disk or a lost mount stops log.txt mid-line; the other sinks say
+    // so once, with the system's reason. Later lines are still offered to the
+    // file, in case it can take them again.
+    if (fileError != 0 && !fileFailed) {
+        fileFailed = true;
+        std::snprintf(message, sizeof message, "Cannot write log.txt: %s", std::strerror(fileError));
+        writeLine(ERROR, message, false);
+    }
+}
+
+int Logger::writeLine(LogLevel level, const char* message, bool toFile) {
     const char* name = logLevelName(level);
     char timeOfDay[kTimeSize];
     formatTimeOfDay(timeOfDay);
@@ -91,10 +147,16 @@ void Logger::write(LogLevel level, const char* format, std::va_list args) {
     char line[kLineSize];
     std::snprintf(line, sizeof line, "[%s][%s]\t%s\n", timeOfDay, name, message);
 
-    if (level != DEBUG && file != nullptr) {
-        std::fputs(line, file);
-        std::fflush(file);
+    int fileError = 0;
+    if (toFile && file != nullptr) {
+        errno = 0;
+        if (std::fputs(line, file) < 0 || std::fflush(file) != 0) {
+            fileError = errno != 0 ? errno : EIO;
+            std::clearerr(file);
+        }
     }
+    // A standard output that nobody reads any more (a closed pipe) loses the
+    // line quietly; the program ignores SIGPIPE for that.
     std::fputs(line, stdout);
     if (level == FATAL) {
         char boxText[kLineSize];
@@ -102,6 +164,7 @@ void Logger::write(LogLevel level, const char* format, std::va_list args) {
         showMessageBox("Logger", boxText);
     }
     writeDebugLine(line);
+    return fileError;
 }
 
 #define KORVELLE_LEVEL_OPERATION(name, level)    \

@@ -22,6 +22,8 @@ struct Logger {
     // log.txt, or null when it could not be opened; the other sinks are
     // still served then.
     std::FILE* file;
+    // Set once a write or flush of log.txt has failed and been reported.
+    bool fileFailed = false;
 
     Logger();
 
@@ -32,6 +34,11 @@ struct Logger {
     void error(const char* format, ...) KORVELLE_PRINTF(2, 3);
     void fatal(const char* format, ...) KORVELLE_PRINTF(2, 3);
     void debug(const char* format, ...) KORVELLE_PRINTF(2, 3);
+
+    // Serves the sinks with one finished message, log.txt only when toFile
+    // is set. Returns the system's error number of a failed write or flush of
+    // log.txt, or 0.
+    int writeLine(LogLevel level, const char* message, bool toFile);
 };
 
 extern Logger* g_logger;

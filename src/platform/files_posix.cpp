@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 
 #include "platform/files.h"
 
@@ -33,6 +34,9 @@ std::FILE* openRegular(const char* path, int flags, const char* mode) {
 }  // namespace
 
 void guardStandardStreams() {
+    // A reader that goes away (korvelle | head -c1) is no reason to end: a
+    // write to a closed pipe then fails with EPIPE for that sink alone.
+    std::signal(SIGPIPE, SIG_IGN);
     // open takes the lowest free descriptor, so going up from 0 fills each
     // closed one with the null device in turn.
     for (int fd = 0; fd <= 2; ++fd) {
@@ -44,7 +48,9 @@ void guardStandardStreams() {
 }
 
 std::FILE* openLogFile(const char* name) {
-    return openRegular(name, O_WRONLY | O_CREAT, "w");
+    // A log.txt that is a symbolic link (one unpacked from an archive, say)
+    // is left alone rather than followed: the file it names could be anyone's.
+    return openRegular(name, O_WRONLY | O_CREAT | O_NOFOLLOW, "w");
 }
 
 std::FILE* openRomFile(const char* path) {

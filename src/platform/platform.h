@@ -2,25 +2,46 @@
 
 #include <cstddef>
 
+struct SDL_Window;
+
 // The few operating-system services the program needs beyond SDL's. One
 // implementation per system is linked; the tests link a recording fake.
 
 // Shows a modal box with a single OK button and no icon, and returns when the
-// user has dismissed it. Without a display it returns at once.
+// user has dismissed it, or when a stop is requested (see watchStopSignals)
+// while it is up; where the system allows it the box is then closed. Without
+// a display it returns at once.
 void showMessageBox(const char* caption, const char* text);
 
 // Hands one complete line (line feed included) to the debugger channel.
 void writeDebugLine(const char* line);
 
-// Makes a hang-up of the controlling terminal (SIGHUP) a quit request, as
-// SDL already makes SIGINT and SIGTERM. Called after SDL_Init.
-void quitOnHangup();
+// From now on the stop signals (SIGINT and SIGTERM, and SIGHUP where the
+// system has it) only note a request to stop, which stopRequested reports;
+// nothing else acts on them, so none can be lost however full SDL's event
+// queue is. A signal that was ignored when the program started (nohup)
+// stays ignored. Called first of all; SDL is told to leave the signals alone.
+void watchStopSignals();
+bool stopRequested();
+
+// Asks the window system not to send window the pointer's crossings,
+// motion and buttons, which the program never reads, and gives the new
+// window the keyboard focus where nothing else gives it out (X with no
+// window manager, where the focus follows the pointer). SDL answers every
+// crossing and focus change with round trips to the X server, so a pointer
+// swept across the window tens of thousands of times would otherwise hold
+// up a quit for seconds. Where the window system is another, it does
+// nothing.
+void muteUnusedWindowInput(SDL_Window* window);
 
 // Lets the user pick one existing file, starting in initialDir, with every
 // file listed. On success the full NUL-terminated path is in path and true is
-// returned. On cancel or failure path holds an empty string, *errorCode the
-// system's error number (0 for a plain cancel) and false is returned. A path
-// that does not fit capacity is a failure, never a cut path. A request to end
-// the program while the dialog is up ends the dialog at once; the request is
-// then passed on, so SDL_QuitRequested is true on return.
+// returned. On cancel or failure path holds an empty string, *errorCode an
+// error code and false is returned. On POSIX the code is the system's error
+// number, or the dialog program's exit status, and 0 for a plain cancel; on
+// Windows it is GetLastError's value, whatever the dialog left there (Wine
+// leaves 1400 on a cancel). A path that does not fit capacity is a failure,
+// never a cut path. A stop requested before or while the dialog is up ends
+// the dialog at once (with everything it started, on POSIX) and is a failure
+// with the code EINTR; stopRequested stays true.
 bool chooseFile(const char* initialDir, char* path, std::size_t capacity, long* errorCode);

@@ -1,6 +1,10 @@
 // Linux and other POSIX systems: SDL's message box, syslog as the debugger
-// channel, and zenity (or kdialog) as the open-file dialog.
+// channel, and zenity (or kdialog) as the open-file dialog. The box and the
+// dialog each run in a process group of their own, so that a stop request
+// can end them, and whatever they started, at once.
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -19,10 +23,149 @@
 
 extern char** environ;
 
+namespace {
+
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// How long a box or a dialog is given to end after SIGTERM before SIGKILL.
+constexpr int kGraceMs = 500;
+// How often a wait for a child looks at the stop request.
+constexpr int kPollMs = 20;
+
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+// True once the child has ended; it is left unreaped (a zombie), so that its
+// process id, which is also its group's, cannot be taken by another process.
+bool hasEnded(pid_t pid) {
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+}
+
+int reap(pid_t pid) {
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+}
+
+// Ends the process group that pid leads: SIGTERM, a short grace, then
+// SIGKILL for whatever is still there (a dialog that ignores SIGTERM, the
+// real dialog behind a wrapper script). Reaps pid.
+void endGroup(pid_t pid) {
+    kill(-pid, SIGTERM);
+    for (int waited = 0; waited < kGraceMs && !hasEnded(pid); waited += kPollMs) poll(nullptr, 0, kPollMs);
+    kill(-pid, SIGKILL);
+    reap(pid);
+}
+
+// Runs a dialog program with argv (no shell is involved) in a process group
+// of its own and reads what it prints. Returns the spawn's error number, or
+// 0 when the program ran; then *status is its wait status and path holds up
+// to capacity - 1 bytes of its output without the final line feed,
+// *overflow telling whether there was more. The answer is complete when the
+// program exits, even if something it started keeps the pipe open. A stop
+// request ends the whole group at once.
+int runDialog(char* const argv[], char* path, std::size_t capacity, int* status, bool* overflow) {
+    int pipeEnds[2];
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0) return errno;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    // The dialog's own warnings stay off our standard output and error.
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    // The program ignores SIGPIPE for itself; the dialog gets the default.
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = 0;
+    const int spawnError = posix_spawnp(&pid, argv[0], &actions, &attributes, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    close(pipeEnds[1]);
+    if (spawnError != 0) {
+        close(pipeEnds[0]);
+        return spawnError;
+    }
+    std::size_t length = 0;
+    *overflow = false;
+    // The line feed that ends the output is not part of the path; it is held
+    // back until another byte shows that it was not the last.
+    bool heldLineFeed = false;
+    auto take = [&](const char* chunk, ssize_t got) {
+        for (ssize_t i = 0; i < got; ++i) {
+            if (heldLineFeed) {
+                if (length + 1 < capacity) path[length++] = '\n'; else *overflow = true;
+            }
+            heldLineFeed = chunk[i] == '\n';
+            if (heldLineFeed) continue;
+            if (length + 1 < capacity) path[length++] = chunk[i]; else *overflow = true;
+        }
+    };
+    char chunk[256];
+    pollfd output{pipeEnds[0], POLLIN, 0};
+    bool ended = false;
+    while (!ended) {
+        if (g_stopSignal != 0) {
+            endGroup(pid);
+            close(pipeEnds[0]);
+            path[0] = '\0';
+            *status = 0;
+            return 0;
+        }
+        // Once the program has ended, what it wrote is all in the pipe.
+        ended = hasEnded(pid);
+        if (ended) fcntl(pipeEnds[0], F_SETFL, O_NONBLOCK);
+        if (!ended && poll(&output, 1, kPollMs) <= 0) continue;
+        // After an end of file the pipe is no longer watched; the loop then
+        // only waits for the program to exit.
+        ssize_t got = 0;
+        while ((got = read(pipeEnds[0], chunk, sizeof chunk)) > 0) {
+            take(chunk, got);
+            if (!ended || *overflow) break;
+        }
+        if (got == 0) output.fd = -1;
+    }
+    path[length] = '\0';
+    close(pipeEnds[0]);
+    *status = reap(pid);
+    return 0;
+}
+
+void noteStopSignal(int signal) {
+    g_stopSignal = signal;
+}
+
+}  // namespace
+
 void showMessageBox(const char* caption, const char* text) {
-    // Works before SDL_Init; without a display it fails at once, and the
-    // caller has nothing better to do with that than carry on.
-    SDL_ShowSimpleMessageBox(0, caption, text, nullptr);
+    // SDL's box waits for its click whatever signal arrives, so it is shown
+    // by a child in a group of its own, which a stop request can end. Where
+    // no child can be started it is shown here. Without a display SDL fails
+    // at once, and the caller has nothing better to do with that than carry on.
+    const pid_t pid = fork();
+    if (pid < 0) {
+        SDL_ShowSimpleMessageBox(0, caption, text, nullptr);
+        return;
+    }
+    if (pid == 0) {
+        setpgid(0, 0);
+        for (const int signal : kStopSignals) std::signal(signal, SIG_DFL);
+        SDL_ShowSimpleMessageBox(0, caption, text, nullptr);
+        _exit(0);
+    }
+    setpgid(pid, pid);
+    while (!hasEnded(pid)) {
+        if (g_stopSignal != 0) {
+            endGroup(pid);
+            return;
+        }
+        poll(nullptr, 0, kPollMs);
+    }
+    reap(pid);
 }
 
 void writeDebugLine(const char* line) {
@@ -34,103 +177,56 @@ void writeDebugLine(const char* line) {
     syslog(LOG_DEBUG, "%s", line);
 }
 
-void quitOnHangup() {
-    // SDL turns SIGTERM into its quit request; a hang-up is passed on as one.
-    struct sigaction action {};
-    action.sa_handler = [](int) { raise(SIGTERM); };
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGHUP, &action, nullptr);
-}
-
-namespace {
-
-constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
-volatile std::sig_atomic_t g_stopSignal = 0;
-
-// While the dialog is up the stop signals are only noted, so that the dialog
-// can be ended before they take effect; afterwards each is passed on to the
-// handler it had before.
-struct StopSignalsHeld {
-    struct sigaction previous[3];
-
-    StopSignalsHeld() {
-        g_stopSignal = 0;
+void watchStopSignals() {
+    for (const int signal : kStopSignals) {
+        struct sigaction current {};
+        sigaction(signal, nullptr, &current);
+        // nohup and the like start a program with a signal ignored on
+        // purpose; it stays ignored.
+        if (current.sa_handler == SIG_IGN) continue;
         struct sigaction note {};
-        note.sa_handler = [](int signal) { g_stopSignal = signal; };
+        note.sa_handler = noteStopSignal;
         sigemptyset(&note.sa_mask);
-        for (int i = 0; i < 3; ++i) sigaction(kStopSignals[i], &note, &previous[i]);
+        sigaction(signal, &note, nullptr);
     }
-    ~StopSignalsHeld() {
-        for (int i = 0; i < 3; ++i) sigaction(kStopSignals[i], &previous[i], nullptr);
-        if (g_stopSignal != 0) raise(g_stopSignal);
-    }
-};
-
-// Runs a dialog program with argv (no shell is involved) and reads what it
-// prints. Returns the spawn's error number, or 0 when the program ran; then
-// *status is its wait status and path holds up to capacity - 1 bytes of its
-// output without the final line feed, *overflow telling whether there was more.
-int runDialog(char* const argv[], char* path, std::size_t capacity, int* status, bool* overflow) {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) return errno;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
-    // The dialog's own warnings stay off our standard output and error.
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    const int spawnError = posix_spawnp(&pid, argv[0], &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeEnds[1]);
-    if (spawnError != 0) {
-        close(pipeEnds[0]);
-        return spawnError;
-    }
-    std::size_t length = 0;
-    *overflow = false;
-    // The line feed that ends the output is not part of the path; it is held
-    // back until another byte shows that it was not the last.
-    bool heldLineFeed = false;
-    auto append = [&](char c) {
-        if (length + 1 < capacity) {
-            path[length++] = c;
-        } else {
-            *overflow = true;
-        }
-    };
-    char chunk[256];
-    pollfd output{pipeEnds[0], POLLIN, 0};
-    for (;;) {
-        // Woken now and then to see whether the program was asked to end.
-        if (g_stopSignal != 0) {
-            kill(pid, SIGTERM);
-            break;
-        }
-        if (poll(&output, 1, 100) <= 0) continue;
-        const ssize_t got = read(pipeEnds[0], chunk, sizeof chunk);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        for (ssize_t i = 0; i < got; ++i) {
-            if (heldLineFeed) append('\n');
-            heldLineFeed = chunk[i] == '\n';
-            if (!heldLineFeed) append(chunk[i]);
-        }
-    }
-    path[length] = '\0';
-    close(pipeEnds[0]);
-    while (waitpid(pid, status, 0) < 0 && errno == EINTR) {
-    }
-    return 0;
 }
 
-}  // namespace
+bool stopRequested() {
+    return g_stopSignal != 0;
+}
+
+void muteUnusedWindowInput(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
+    Display* display = info.info.x11.display;
+    const Window xWindow = info.info.x11.window;
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, xWindow, &attributes) == 0) return;
+    // The keymap notices only repeat what each focus change already tells.
+    constexpr long kUnused = EnterWindowMask | LeaveWindowMask | PointerMotionMask | ButtonPressMask |
+                             ButtonReleaseMask | KeymapStateMask;
+    XSelectInput(display, xWindow, attributes.your_event_mask & ~kUnused);
+    // With no window manager to give out the focus, X lets it follow the
+    // pointer, and every crossing becomes a focus change, which SDL answers
+    // with three more round trips. The new window takes the focus, as a
+    // window manager would give it; it goes back to following the pointer
+    // if the window is closed or unmapped.
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    if (focus == PointerRoot) XSetInputFocus(display, xWindow, RevertToPointerRoot, CurrentTime);
+    XFlush(display);
+}
 
 bool chooseFile(const char* initialDir, char* path, std::size_t capacity, long* errorCode) {
     if (capacity == 0) return false;
     path[0] = '\0';
     *errorCode = 0;
+    if (g_stopSignal != 0) {
+        *errorCode = EINTR;
+        return false;
+    }
 
     // Both dialog programs take the folder as an absolute path; a trailing
     // slash makes zenity open inside it rather than select it.
@@ -140,16 +236,16 @@ bool chooseFile(const char* initialDir, char* path, std::size_t capacity, long* 
     }
     std::strncat(folder, "/", sizeof folder - std::strlen(folder) - 1);
 
-    char zenity[] = "zenity", fileSelection[] = "--file-selection";
+    char title[] = "Korvelle: open a ROM";
+    char zenity[] = "zenity", fileSelection[] = "--file-selection", titleOption[] = "--title";
     char filename[sizeof folder + 16];
     std::snprintf(filename, sizeof filename, "--filename=%s", folder);
-    char* const zenityArgs[] = {zenity, fileSelection, filename, nullptr};
+    char* const zenityArgs[] = {zenity, fileSelection, titleOption, title, filename, nullptr};
     char kdialog[] = "kdialog", getOpen[] = "--getopenfilename";
-    char* const kdialogArgs[] = {kdialog, getOpen, folder, nullptr};
+    char* const kdialogArgs[] = {kdialog, titleOption, title, getOpen, folder, nullptr};
 
     int status = 0;
     bool overflow = false;
-    const StopSignalsHeld held;
     int spawnError = runDialog(zenityArgs, path, capacity, &status, &overflow);
     if (spawnError == ENOENT) {
         spawnError = runDialog(kdialogArgs, path, capacity, &status, &overflow);

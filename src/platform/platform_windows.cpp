@@ -5,6 +5,8 @@
 // commdlg.h builds on the types of windows.h.
 #include <commdlg.h>
 
+#include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <system_error>
 
@@ -23,12 +25,42 @@ void writeDebugLine(const char* line) {
     OutputDebugStringA(line);
 }
 
-// A closed console ends the process through the system; there is no hang-up
-// signal to turn into a quit.
-void quitOnHangup() {}
+namespace {
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+// The C runtime puts the default back before each call; the handler takes
+// the signal again, so that a second Ctrl+C is a request too.
+void noteStopSignal(int signal) {
+    std::signal(signal, noteStopSignal);
+    g_stopSignal = signal;
+}
+}  // namespace
+
+// Ctrl+C and Ctrl+Break in the console arrive as SIGINT, on a thread of the
+// C runtime's own, which only sets the flag. A closed console ends the
+// process through the system; there is no hang-up signal.
+void watchStopSignals() {
+    for (const int signal : {SIGINT, SIGTERM}) {
+        if (std::signal(signal, noteStopSignal) == SIG_IGN) {
+            std::signal(signal, SIG_IGN);
+        }
+    }
+}
+
+bool stopRequested() {
+    return g_stopSignal != 0;
+}
+
+// A Windows window sends what it is asked to; nothing floods it unasked.
+void muteUnusedWindowInput(SDL_Window*) {}
 
 bool chooseFile(const char* initialDir, char* path, std::size_t capacity, long* errorCode) {
     if (capacity == 0) return false;
+    if (g_stopSignal != 0) {
+        path[0] = '\0';
+        *errorCode = EINTR;
+        return false;
+    }
     OPENFILENAMEA dialog{};
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = nullptr;

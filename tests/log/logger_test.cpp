@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <sstream>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "fakes/log_fixture.h"
 
@@ -192,7 +194,17 @@ INSTANTIATE_TEST_SUITE_P(Messages, LoggerEscapes, testing::Values(
     EscapeCase{"red\x1b[31m\r", "red\\x1b[31m\\r"},
     EscapeCase{"\x01\x1f\x7f end", "\\x01\\x1f\\x7f end"},
     EscapeCase{"C:\\games\\pong", "C:\\games\\pong"},
-    EscapeCase{"caf\xc3\xa9 ~ \x80\xff", "caf\xc3\xa9 ~ \x80\xff"}));
+    // Well-formed UTF-8 in any script passes as it is.
+    EscapeCase{"caf\xc3\xa9 \xd0\xbf\xd0\xb8\xd0\xbd\xd0\xb3 \xe2\x82\xac \xf0\x9f\x8e\xae",
+               "caf\xc3\xa9 \xd0\xbf\xd0\xb8\xd0\xbd\xd0\xb3 \xe2\x82\xac \xf0\x9f\x8e\xae"},
+    // C1 controls: raw (what an 8-bit terminal obeys) and as UTF-8.
+    EscapeCase{"\x9b" "31m \x9d" "0;title\x07", "\\x9b31m \\x9d0;title\\x07"},
+    EscapeCase{"\xc2\x9b" "31m \xc2\x80 \xc2\xa0", "\\xc2\\x9b31m \\xc2\\x80 \xc2\xa0"},
+    // Bytes that are no well-formed UTF-8: stray, cut, overlong, surrogate,
+    // past U+10FFFF.
+    EscapeCase{"\x80 \xff \xc3 \xe2\x82 x", "\\x80 \\xff \\xc3 \\xe2\\x82 x"},
+    EscapeCase{"\xc0\xaf \xe0\x80\xaf \xed\xa0\x80 \xf4\x90\x80\x80",
+               "\\xc0\\xaf \\xe0\\x80\\xaf \\xed\\xa0\\x80 \\xf4\\x90\\x80\\x80"}));
 // clang-format on
 
 TEST_F(LoggerTest, EscapedMessagesAreCutAtAWholeEscape) {
@@ -204,6 +216,31 @@ TEST_F(LoggerTest, EscapedMessagesAreCutAtAWholeEscape) {
     for (int i = 0; i < 1018; ++i) expected += "\\n";
     EXPECT_EQ(out.substr(10), "[INFO]\t" + expected + "\n")
         << "2046 characters: the next escape would not fit";
+}
+
+// A log.txt that stops taking lines (a full disk) is reported once, with
+// the system's reason, on the sinks that still work; the caller never sees a
+// failure, and later lines are still offered to every sink.
+TEST_F(LoggerTest, AFailedLogFileIsReportedOnceOnTheOtherSinks) {
+    std::fclose(logger_->file);
+    logger_->file = std::fopen("/dev/full", "w");
+    ASSERT_NE(logger_->file, nullptr);
+    g_platformRecord.clear();
+    testing::internal::CaptureStdout();
+    logger_->info("first");
+    logger_->success("second");
+    logger_->debug("third");
+    const std::string out = testing::internal::GetCapturedStdout();
+    std::vector<std::string> lines;
+    std::stringstream stream(out);
+    for (std::string line; std::getline(stream, line);) lines.push_back(line.substr(10));
+    const std::vector<std::string> expected = {
+        "[INFO]\tfirst", "[ERROR]\tCannot write log.txt: No space left on device", "[SUCCESS]\tsecond",
+        "[DEBUG]\tthird"};
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(g_platformRecord.debugLines.size(), 4u);
+    EXPECT_TRUE(debugChannelHas("[ERROR]\tCannot write log.txt: No space left on device\n"));
+    EXPECT_TRUE(g_platformRecord.boxes.empty());
 }
 
 }  // namespace

@@ -29,6 +29,18 @@ TEST_F(FilesTest, NoRegularFileIsOpened) {
     EXPECT_TRUE(std::filesystem::is_fifo("pipe"));
 }
 
+// A log.txt that is a symbolic link is not followed: the file it names is
+// neither emptied nor written, whoever owns it.
+TEST_F(FilesTest, ALogFileThatIsALinkIsLeftAlone) {
+    std::ofstream("notes") << "my notes\n";
+    std::filesystem::create_symlink("notes", "link.txt");
+    std::filesystem::create_symlink("missing", "dangling.txt");
+    EXPECT_EQ(openLogFile("link.txt"), nullptr);
+    EXPECT_EQ(openLogFile("dangling.txt"), nullptr);
+    EXPECT_EQ(contents("notes"), "my notes\n");
+    EXPECT_FALSE(std::filesystem::exists("missing")) << "a dangling link makes no file";
+}
+
 TEST_F(FilesTest, ALoggerWithAFifoForLogTxtServesTheOtherSinks) {
     std::fclose(logger_->file);
     delete logger_;

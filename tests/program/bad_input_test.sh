@@ -43,16 +43,71 @@ check "no display at all: FATAL SDL_Init failed" grep -qF $'[FATAL]\tSDL_Init fa
 run_program 1 SDL_VIDEODRIVER=offscreen
 check "the offscreen driver runs when asked for by name" status_is 0
 
+# A log.txt that is a symbolic link is not followed: the file it names keeps
+# its contents, and the other sinks get every line.
+echo "my notes" >"$WORK/notes"
+rm -f "$WORK/log.txt"
+ln -s notes "$WORK/log.txt"
+run_program 1
+check "a log.txt link: the program runs" status_is 0
+check "the linked file is left as it was" [ "$(cat "$WORK/notes")" = "my notes" ]
+check "and the link stays a link" [ -L "$WORK/log.txt" ]
+check "standard output still has every line" has_line "$OUT" $'[INFO]\tGoodbye'
+rm "$WORK/log.txt" "$WORK/notes"
+
+# A standard output that nobody reads any more is no reason to end: the
+# program runs on and quits with 0.
+(cd "$WORK" && env -u DISPLAY PATH="$WORK/bin:/usr/bin:/bin" SDL_VIDEODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 \
+    "$TIMEOUT" --preserve-status -k 5 -s TERM 2 "$KORVELLE" 2>"$WORK/stderr" | head -c1 >/dev/null)
+STATUS=${PIPESTATUS[0]}
+check "korvelle | head -c1: exit code 0, not SIGPIPE" status_is 0
+check "and log.txt ends with Goodbye" [ "$(tail -n 1 "$WORK/log.txt" | cut -f2)" = "Goodbye" ]
+
+# C1 control characters and bytes outside UTF-8 in a file name reach no
+# terminal, raw or UTF-8 encoded; a name in another script stays readable.
+name=$'\x9b31m\xc2\x9d0;title\x07 \xff \xd0\xbf\xd0\xb8\xd0\xbd\xd0\xb3'
+write_key_rom "$WORK/rom/$name"
+fake_dialog 0 "$WORK/rom/$name"
+run_program 1
+check "a name with C1 controls is logged escaped in log.txt" \
+    has_line "$LOG" $'[INFO]\tOpening '"$WORK/rom/"'\x9b31m\xc2\x9d0;title\x07 \xff '$'\xd0\xbf\xd0\xb8\xd0\xbd\xd0\xb3'
+check "and on standard output, with no C1 byte" \
+    bash -c "grep -qF 'Opening $WORK/rom/\x9b31m' '$WORK/stdout' && ! LC_ALL=C grep -q \$'[\x80-\x9f]' <(LC_ALL=C sed 's/\xd0[\x80-\xbf]//g' '$WORK/stdout')"
+fake_dialog 1
+
+# A log.txt on a full disk: the first failed write is reported once on the
+# other sinks, with the system's reason, and the program runs on.
+if [ "$(id -u)" -eq 0 ] && disk=$(mktemp -d) && mount -t tmpfs -o size=16k tmpfs "$disk" 2>/dev/null; then
+    mkdir "$disk/rom"
+    write_key_rom "$disk/rom/pong"
+    head -c 12000 /dev/zero >"$disk/filler" 2>/dev/null
+    head -c 100000 /dev/zero >>"$disk/filler" 2>/dev/null
+    truncate -s -1500 "$disk/filler"
+    (cd "$disk" && env -u DISPLAY PATH="$WORK/bin:/usr/bin:/bin" SDL_VIDEODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 \
+        "$TIMEOUT" --preserve-status -k 5 -s TERM 1 "$KORVELLE" >"$WORK/stdout" 2>"$WORK/stderr")
+    STATUS=$?
+    OUT=$(sed -E 's/^\[[0-9]{2}:[0-9]{2}:[0-9]{2}\]//' "$WORK/stdout")
+    check "a full disk under log.txt: the program quits with 0" status_is 0
+    check "the failure is reported once, with the reason" \
+        [ "$(grep -cxF $'[ERROR]\tCannot write log.txt: No space left on device' <<<"$OUT")" -eq 1 ]
+    check "and every line still reaches standard output" has_line "$OUT" $'[INFO]\tGoodbye'
+    umount "$disk"
+    rmdir "$disk"
+else
+    echo "skipped: the full-disk case needs root to mount a small tmpfs"
+fi
+
 # As an unprivileged user (root reads and writes anything): a ROM without
 # read permission, and a log.txt that cannot be written.
 if [ "$(id -u)" -eq 0 ]; then
     cp "$KORVELLE" "$WORK/korvelle"
     chmod 755 "$WORK" "$WORK/bin" "$WORK/korvelle" "$WORK/rom" "$WORK/bin/zenity"
     chmod 644 "$WORK/rom/pong"
-    as_nobody() {
+    as_nobody() {  # as_nobody SECONDS [PRLIMIT-OPTION]
         (cd "$WORK" && env -u DISPLAY PATH="$WORK/bin:/usr/bin:/bin" SDL_VIDEODRIVER=dummy \
             ASAN_OPTIONS=detect_leaks=0 setpriv --reuid=nobody --regid=nogroup --clear-groups \
-            "$TIMEOUT" --preserve-status -k 5 -s TERM "$1" "$WORK/korvelle" >"$WORK/stdout" 2>"$WORK/stderr")
+            prlimit ${2:-} -- "$TIMEOUT" --preserve-status -k 5 -s TERM "$1" "$WORK/korvelle" \
+            >"$WORK/stdout" 2>"$WORK/stderr")
         STATUS=$?
         OUT=$(sed -E 's/^\[[0-9]{2}:[0-9]{2}:[0-9]{2}\]//' "$WORK/stdout")
     }
@@ -71,6 +126,16 @@ if [ "$(id -u)" -eq 0 ]; then
     check "a read-only log.txt does not stop the program" status_is 0
     check "every line still reaches standard output" has_line "$OUT" $'[INFO]\tGoodbye'
     check "log.txt is left as it was" [ ! -s "$WORK/log.txt" ]
+    # With no room for another process or thread (timeout and the program
+    # are two), neither the dialog nor the delay timer can start.
+    rm -f "$WORK/log.txt"
+    chmod 777 "$WORK"
+    as_nobody 2 --nproc=2
+    check "no thread for the delay timer: exit code 1" status_is 1
+    check "no thread for the delay timer: FATAL line" has_line "$OUT" $'[FATAL]\tCannot start the delay timer'
+    check "the dialog that could not start is logged at DEBUG (EAGAIN)" \
+        has_line "$OUT" $'[DEBUG]\tGetOpenFileName problem!: 11'
+    chmod 755 "$WORK"
 else
     echo "skipped: the unprivileged-user cases need root to switch users"
 fi

@@ -29,6 +29,8 @@ check "log.txt carries it without the DEBUG lines" [ "$LOG" = "$(grep -v DEBUG <
 check "the dialog starts in the absolute rom folder" \
     grep -qxF -- "--filename=$(realpath "$WORK")/rom/" "$WORK/dialog-args"
 check "the dialog lists every file" grep -qxF -- "--file-selection" "$WORK/dialog-args"
+check "the dialog's title says what it is for" \
+    bash -c "grep -A1 -xF -- --title '$WORK/dialog-args' | grep -qxF 'Korvelle: open a ROM'"
 
 # A chosen file is run; its path may hold percent signs.
 mkdir -p "$WORK/other dir"
@@ -57,7 +59,7 @@ chmod +x "$WORK/bin/kdialog"
 run_program 1 PATH="$WORK/bin"
 check "kdialog stands in for a missing zenity" has_line "$OUT" $'[INFO]\tOpening '"$WORK/other dir/100%d game"
 check "kdialog is asked for an existing file in the rom folder" \
-    [ "$(cat "$WORK/dialog-args")" = $'--getopenfilename\n'"$(realpath "$WORK")/rom/" ]
+    [ "$(cat "$WORK/dialog-args")" = $'--title\nKorvelle: open a ROM\n--getopenfilename\n'"$(realpath "$WORK")/rom/" ]
 rm -f "$WORK/bin/kdialog"
 
 # Ctrl+C in a terminal quits as cleanly as a closed window.
