@@ -10,14 +10,16 @@
 ; after every instruction that draws, so the game is written for that:
 ; - A frame is paced with the delay timer: it starts when the timer has run
 ;   out and sets it again, so the speed stays steady.
-; - Nothing vanishes: a frame first works out every move, then draws every
-;   new place, and only then erases the old ones. A paddle moves by drawing
-;   its two new rows and erasing its two vacated ones; a score digit is
-;   erased and redrawn back to back.
+; - Nothing vanishes: every new place is drawn before the old ones are
+;   erased, at the end of the frame. A paddle moves by drawing its two new
+;   rows and erasing its two vacated ones; a score digit is erased and
+;   redrawn back to back.
+; - A key acts soon: the paddles move first in the frame, before the ball.
 ; - No tap is lost: LD VE, K notes the highest key held, every few
 ;   instructions all through the frame and while it waits, and the next
 ;   frame uses what was noted.
-; - The ball never enters a paddle: where it would, it turns round instead.
+; - The ball never enters a paddle: it is tested against the paddles' new
+;   places, and where it would enter one, it turns round instead.
 
 ; Registers
 ;   V0      scratch
@@ -40,8 +42,6 @@ PADDLE_TOP  = 6         ; highest paddle position
 PADDLE_LOW  = 26        ; lowest paddle position (5 rows: 26..30)
 LEFT_X      = 2
 RIGHT_X     = 60
-LEFT_MISS   = 0         ; the ball got past the left paddle: the right side scores
-RIGHT_MISS  = 62        ; the ball got past the right paddle: the left side scores
 LEFT_DIGIT  = 24        ; columns of the score digits
 RIGHT_DIGIT = 36
 RIGHT       = 2         ; ball steps
@@ -94,54 +94,22 @@ wait:
         SE   V0, 0
         JP   wait
 
-; One frame: work out the ball's and the paddles' moves, then draw.
+; One frame. The paddles move first, each one's new rows drawn as soon as
+; its move is known. The ball is then tested against the paddles'
+; new places, so that a paddle that arrives in time returns it, and it never
+; enters a paddle's column: where it reaches that column past the paddle,
+; the point is scored instead. The old places are erased last.
+; I points at bar all through a frame: every other sprite's draw ends by
+; pointing it back there.
 frame:
         LD   V0, FRAME
         LD   DT, V0
 
-        ; The ball's next place; it turns at the top and bottom rows.
-        LD   VB, V3
-        ADD  VB, V5
-        LD   VC, V4
-        ADD  VC, V6
-        SNE  VC, TOP
-        LD   V6, DOWN
-        SNE  VC, BOTTOM
-        LD   V6, UP
-        LD   VE, K
-
-        ; Where it would enter a paddle's column on one of the paddle's
-        ; rows, it turns round instead.
-        SE   VB, LEFT_X
-        SNE  VB, RIGHT_X
-        JP   paddle_columns
-        JP   ball_on
-paddle_columns:
-        SNE  VB, RIGHT_X
-        JP   right_column
-        LD   V0, VC
-        SUB  V0, V7
-        JP   paddle_column
-right_column:
-        LD   V0, VC
-        SUB  V0, V8
-paddle_column:
-        LD   VD, MISS_ROWS
-        ADD  V0, VD             ; VF = 0: the paddle covers that row
-        SE   VF, 0
-        JP   ball_on
-        LD   V0, FLIP_DX
-        XOR  V5, V0
-        LD   VB, V3
-        ADD  VB, V5
-ball_on:
-        LD   VE, K
-        SNE  VB, LEFT_MISS
-        JP   right_scores
-        SNE  VB, RIGHT_MISS
-        JP   left_scores
-
-        ; The paddles' moves: what was noted, and what is held now.
+        ; The paddles' moves as the keys noted ask, and the left paddle's as
+        ; its keys are held now (a right key held would hide a left one
+        ; from K). A move that would leave the field is taken back; the rows
+        ; gained are drawn at once: rows 3 and 4 of the new place after a
+        ; move down, rows 0 and 1 after one up.
         LD   V1, 0
         LD   V2, 0
         SNE  VE, 0x1
@@ -154,73 +122,116 @@ ball_on:
         LD   V2, MOVE_DOWN
         LD   VE, NO_KEY
         LD   VE, K
-        LD   V0, 0x1            ; a right key held would hide a left one from K
+        LD   V0, 0x1
         SKNP V0
         LD   V1, MOVE_UP
         LD   V0, 0x4
         SKNP V0
         LD   V1, MOVE_DOWN
-        SE   V2, 0
-        JP   right_clamp
-        ; The computer: on about half of the frames, a step towards the ball.
-        RND  V0, 1
-        SE   V0, 0
-        JP   right_clamp
-        LD   V0, V8
-        ADD  V0, 2              ; the paddle's middle row
-        SUB  V0, VC             ; VF = 1: the middle is below the ball
-        SNE  V0, 0
-        JP   right_clamp
-        LD   V2, MOVE_DOWN
-        SE   VF, 0
-        LD   V2, MOVE_UP
-right_clamp:
-        ; The moves are made; one that would leave the field is taken back.
-        LD   VE, K
         ADD  V7, V1
         SNE  V7, PADDLE_TOP - 2
         JP   left_back
         SNE  V7, PADDLE_LOW + 2
         JP   left_back
-left_made:
-        ADD  V8, V2
-        SNE  V8, PADDLE_TOP - 2
-        JP   right_back
-        SNE  V8, PADDLE_LOW + 2
-        JP   right_back
-        JP   draw
-left_back:
-        SUB  V7, V1
-        LD   V1, 0
-        JP   left_made
-right_back:
-        SUB  V8, V2
-        LD   V2, 0
-
-; Every new place first, then every old one is erased. A paddle that moves
-; down gains rows 3 and 4 of its new place and loses the two above it; one
-; that moves up gains rows 0 and 1 and loses the two below it.
-draw:
-        LD   I, bar
-        DRW  VB, VC, 1
         SNE  V1, 0
-        JP   right_gain
+        JP   right_paddle
         LD   VD, LEFT_X
         LD   V0, V7
         SNE  V1, MOVE_DOWN
         ADD  V0, 3
         DRW  VD, V0, 2
-right_gain:
+
+        ; The right paddle the same way; while its keys are untouched, the
+        ; computer moves it, on about half of the frames a step towards
+        ; the ball.
+right_paddle:
         LD   VE, K
+        SE   V2, 0
+        JP   right_move
+        RND  V0, 1
+        SE   V0, 0
+        JP   right_move
+        LD   V0, V8
+        ADD  V0, 2              ; the paddle's middle row
+        SUB  V0, V4             ; VF = 1: the middle is below the ball
+        SNE  V0, 0
+        JP   right_move
+        LD   V2, MOVE_DOWN
+        SE   VF, 0
+        LD   V2, MOVE_UP
+right_move:
+        ADD  V8, V2
+        SNE  V8, PADDLE_TOP - 2
+        JP   right_back
+        SNE  V8, PADDLE_LOW + 2
+        JP   right_back
         SNE  V2, 0
-        JP   erase
+        JP   ball
         LD   VD, RIGHT_X
         LD   V0, V8
         SNE  V2, MOVE_DOWN
         ADD  V0, 3
         DRW  VD, V0, 2
-erase:
+        JP   ball
+left_back:
+        SUB  V7, V1
+        LD   V1, 0
+        JP   right_paddle
+right_back:
+        SUB  V8, V2
+        LD   V2, 0
+
+        ; The ball's next place; it turns at the top and bottom rows.
+ball:
+        LD   VE, K
+        LD   VB, V3
+        ADD  VB, V5
+        LD   VC, V4
+        ADD  VC, V6
+        SNE  VC, TOP
+        LD   V6, DOWN
+        SNE  VC, BOTTOM
+        LD   V6, UP
+
+        ; In a paddle's column it turns round where the paddle covers its
+        ; row, and scores for the other side where it does not.
+        SE   VB, LEFT_X
+        SNE  VB, RIGHT_X
+        JP   paddle_columns
+        JP   ball_on
+paddle_columns:
+        LD   VE, K
+        SNE  VB, RIGHT_X
+        JP   right_column
+        LD   V0, VC
+        SUB  V0, V7
+        JP   paddle_column
+right_column:
+        LD   V0, VC
+        SUB  V0, V8
+paddle_column:
+        LD   VD, MISS_ROWS
+        ADD  V0, VD             ; VF = 0: the paddle covers that row
+        SE   VF, 0
+        JP   missed
+        LD   V0, FLIP_DX
+        XOR  V5, V0
+        LD   VB, V3
+        ADD  VB, V5
+
+; The ball's new place, then its old one and the paddles' vacated rows are
+; erased.
+ball_on:
+        DRW  VB, VC, 1
         DRW  V3, V4, 1
+        LD   V3, VB
+        LD   V4, VC
+        CALL paddle_losses
+        JP   wait
+
+; Erases the two rows that each paddle left this frame: the two above its
+; new place after a move down, the two below after a move up.
+paddle_losses:
         SNE  V1, 0
         JP   right_loss
         LD   VD, LEFT_X
@@ -232,17 +243,18 @@ erase:
 right_loss:
         LD   VE, K
         SNE  V2, 0
-        JP   drawn
+        RET
         LD   VD, RIGHT_X
         LD   V0, V8
         ADD  V0, 5
         SNE  V2, MOVE_DOWN
         ADD  V0, 0xF9
         DRW  VD, V0, 2
-drawn:
-        LD   V3, VB
-        LD   V4, VC
-        JP   wait
+        RET
+
+missed:
+        SNE  VB, LEFT_X
+        JP   right_scores
 
 ; A point: the score's digit is erased and redrawn back to back, and the
 ; ball is served towards the side that lost the point.
@@ -290,6 +302,7 @@ serve:
         DRW  V3, V4, 1
         LD   V3, VB
         LD   V4, VC
+        CALL paddle_losses
 pause:
         LD   V0, SERVE_PAUSE
         LD   DT, V0
@@ -314,6 +327,7 @@ game_over:
         DRW  VD, VB, 5
         LD   I, bar
         DRW  V3, V4, 1
+        CALL paddle_losses
 keys_up:
         LD   V0, NO_KEY
         LD   V0, K

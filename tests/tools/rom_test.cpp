@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -160,11 +161,15 @@ constexpr unsigned key(int k) {
 TEST(Pong, NothingVanishesInAMinuteOfPlay) {
     PongPlay pong;
     // The left player moves now and then; the computer plays the right.
-    pong.run(30000, [](long step) {
-        const long phase = step % 1500;
-        return phase < 200 ? key(0x1) : phase > 700 && phase < 900 ? key(0x4) : 0u;
-    });
-    EXPECT_GE(pong.cpu.V[kLeftScore] + pong.cpu.V[kRightScore], 1) << "points were played";
+    int points = 0;
+    for (int second = 0; second < 60; ++second) {
+        pong.run(500, [](long step) {
+            const long phase = step % 1500;
+            return phase < 200 ? key(0x1) : phase > 700 && phase < 900 ? key(0x4) : 0u;
+        });
+        points = std::max(points, pong.cpu.V[kLeftScore] + pong.cpu.V[kRightScore]);
+    }
+    EXPECT_GE(points, 1) << "points were played";
     EXPECT_EQ(pong.flickers(), 0);
 }
 
@@ -277,6 +282,103 @@ TEST(Pong, BallTurnsAtAPaddleThatMeetsIt) {
         dx = pong.cpu.V[kBallDx];
     }
     EXPECT_GE(turns, 1);
+}
+
+// The address of a label of rom-src/pong.asm.
+std::uint16_t pongLabel(const std::string& label) {
+    const Assembly assembly = assemble(readText(kRoot + "/rom-src/pong.asm"));
+    for (const ListingLine& line : assembly.listing) {
+        if (line.source.rfind(label + ":", 0) == 0) return line.address;
+    }
+    ADD_FAILURE() << "no label " << label;
+    return 0;
+}
+
+// What the field (rows 6 to 30) shows, checked whenever the game waits for
+// its next frame: both paddles whole where their registers say, exactly one
+// ball, and nothing else. A ball inside a paddle would leave a hole in it.
+std::string fieldFault(const PongPlay& pong) {
+    const CPU& cpu = pong.cpu;
+    int lit = 0;
+    for (int y = 6; y <= 30; ++y) {
+        for (int x = 0; x < 64; ++x) lit += pong.lit(x, y);
+    }
+    for (int row = 0; row < 5; ++row) {
+        if (!pong.lit(2, cpu.V[kLeftY] + row)) return "a hole in the left paddle";
+        if (!pong.lit(60, cpu.V[kRightY] + row)) return "a hole in the right paddle";
+    }
+    if (!pong.lit(cpu.V[kBallX], cpu.V[4])) return "no ball where V3 and V4 say";
+    if (lit != 11) return std::to_string(lit) + " pixels lit in the field, not 5 + 5 + 1";
+    return "";
+}
+
+class PongGames : public testing::TestWithParam<unsigned> {};
+
+// Whole games with a player who chases the ball with the left paddle
+// against the computer, and on odd seeds long rallies of two such players:
+// the ball is never lost inside a paddle, and chasing returns it.
+TEST_P(PongGames, TheFieldShowsBothPaddlesAndOneBallAtEveryFrame) {
+    PongPlay pong;
+    std::srand(GetParam());
+    const bool twoPlayers = GetParam() % 2 != 0;
+    const std::uint16_t wait = pongLabel("wait");
+    const auto chase = [&](long) {
+        const int ball = pong.cpu.V[4];
+        const auto follow = [ball](int top, unsigned up, unsigned down) {
+            return ball < top + 1 ? up : ball > top + 3 ? down : 0u;
+        };
+        unsigned held = follow(pong.cpu.V[kLeftY], key(0x1), key(0x4));
+        if (twoPlayers) held |= follow(pong.cpu.V[kRightY], key(0xC), key(0xD));
+        return held;
+    };
+    int frames = 0, returns = 0;
+    std::uint8_t dx = pong.cpu.V[kBallDx];
+    const long limit = twoPlayers ? 100000 : 600000;
+    while (pong.cpu.V[kLeftScore] < 9 && pong.cpu.V[kRightScore] < 9 && pong.step < limit) {
+        pong.run(1, chase);
+        if (pong.cpu.V[kBallDx] != dx && (pong.cpu.V[kBallX] <= 4 || pong.cpu.V[kBallX] >= 58)) ++returns;
+        dx = pong.cpu.V[kBallDx];
+        if (pong.cpu.PC != wait) continue;
+        ++frames;
+        const std::string fault = fieldFault(pong);
+        ASSERT_EQ(fault, "") << "at instruction " << pong.step << ", frame " << frames;
+    }
+    if (twoPlayers) {
+        EXPECT_GE(returns, 40) << "two chasing paddles keep the ball in play";
+    } else {
+        EXPECT_TRUE(pong.cpu.V[kLeftScore] == 9 || pong.cpu.V[kRightScore] == 9) << "a whole game was played";
+        EXPECT_GE(returns, 5) << "the chasing paddle returns the ball";
+    }
+    EXPECT_EQ(pong.flickers(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, PongGames, testing::Values(1u, 2u, 8u, 13u, 42u));
+
+// From a key press to the paddle's visible move, wherever in the frame the
+// press falls: at most one frame (72 instructions) and the instructions
+// before the paddles are drawn. The figures, at 2 ms an instruction, are
+// printed.
+TEST(Pong, APaddleMovesWithinAFrameOfItsKey) {
+    std::vector<long> delays;
+    for (int offset = 0; offset < 144; offset += 2) {
+        PongPlay pong;
+        pong.run(1000);
+        pong.run(offset);
+        const long from = pong.step;
+        const int top = pong.cpu.V[kLeftY];
+        bool moved = false;
+        while (!moved && pong.step < from + 400) {
+            pong.run(1, [](long) { return key(0x4); });
+            moved = pong.lit(2, top + 5);
+        }
+        ASSERT_TRUE(moved) << "Q pressed at +" << offset;
+        delays.push_back(pong.step - from);
+    }
+    std::sort(delays.begin(), delays.end());
+    const long median = delays[delays.size() / 2];
+    std::cout << "key to paddle: " << delays.front() * 2 << " to " << delays.back() * 2 << " ms, median "
+              << median * 2 << " ms\n";
+    EXPECT_LE(delays.back(), 72 + 50) << "instructions from the press to the move";
 }
 
 TEST(Pong, ScreenAfterAFixedScriptMatchesTheGoldenOne) {
