@@ -17,7 +17,8 @@
 ; - A key acts soon: the paddles move first in the frame, before the ball.
 ; - No tap is lost: LD VE, K notes the highest key held, every few
 ;   instructions all through the frame and while it waits, and the next
-;   frame uses what was noted.
+;   frame uses what was noted. That it does not wait for a key is meant:
+;   those lines say nowarn.
 ; - The ball never enters a paddle: it is tested against the paddles' new
 ;   places, and where it would enter one, it turns round instead.
 
@@ -89,7 +90,7 @@ dots_next:
 
 ; Waiting for the frame's timer, keys noted all the while.
 wait:
-        LD   VE, K
+        LD   VE, K              ; nowarn
         LD   V0, DT
         SE   V0, 0
         JP   wait
@@ -121,7 +122,7 @@ frame:
         SNE  VE, 0xD
         LD   V2, MOVE_DOWN
         LD   VE, NO_KEY
-        LD   VE, K
+        LD   VE, K              ; nowarn
         LD   V0, 0x1
         SKNP V0
         LD   V1, MOVE_UP
@@ -145,7 +146,7 @@ frame:
         ; computer moves it, on about half of the frames a step towards
         ; the ball.
 right_paddle:
-        LD   VE, K
+        LD   VE, K              ; nowarn
         SE   V2, 0
         JP   right_move
         RND  V0, 1
@@ -183,7 +184,7 @@ right_back:
 
         ; The ball's next place; it turns at the top and bottom rows.
 ball:
-        LD   VE, K
+        LD   VE, K              ; nowarn
         LD   VB, V3
         ADD  VB, V5
         LD   VC, V4
@@ -200,7 +201,7 @@ ball:
         JP   paddle_columns
         JP   ball_on
 paddle_columns:
-        LD   VE, K
+        LD   VE, K              ; nowarn
         SNE  VB, RIGHT_X
         JP   right_column
         LD   V0, VC
@@ -241,7 +242,7 @@ paddle_losses:
         ADD  V0, 0xF9           ; 5 - 7: the two rows above
         DRW  VD, V0, 2
 right_loss:
-        LD   VE, K
+        LD   VE, K              ; nowarn
         SNE  V2, 0
         RET
         LD   VD, RIGHT_X
@@ -289,7 +290,7 @@ right_scores:
 ; The new ball appears in the middle, on a random row heading up or down at
 ; random, before the old one goes. A point that wins ends the game instead.
 serve:
-        LD   VE, K
+        LD   VE, K              ; nowarn
         LD   VB, 32
         RND  VC, 15
         ADD  VC, 10
@@ -330,11 +331,11 @@ game_over:
         CALL paddle_losses
 keys_up:
         LD   V0, NO_KEY
-        LD   V0, K
+        LD   V0, K              ; nowarn
         SE   V0, NO_KEY
         JP   keys_up
 key_down:
-        LD   V0, K
+        LD   V0, K              ; nowarn
         SNE  V0, NO_KEY
         JP   key_down
         JP   start

@@ -1,27 +1,28 @@
 // korvelle-asm: assembles a CHIP-8 source file into a ROM image.
-//   korvelle-asm SOURCE -o OUTPUT [--listing]
-#include <sys/stat.h>
-
-#include <cstdio>
+//   korvelle-asm SOURCE -o OUTPUT [--listing] [--no-warnings]
 #include <cstring>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 
 #include "assembler.h"
+#include "tool_io.h"
 
 namespace {
 
-constexpr const char* kUsage = "usage: korvelle-asm SOURCE -o OUTPUT [--listing]\n";
+constexpr const char* kUsage = "usage: korvelle-asm SOURCE -o OUTPUT [--listing] [--no-warnings]\n";
 
 constexpr const char* kSyntax = R"(
 Assembles SOURCE into the ROM image OUTPUT, loaded at 0x200. On any error
 nothing is written, and an OUTPUT left by an earlier build is removed.
+OUTPUT is replaced only by a finished image; an OUTPUT that is SOURCE
+itself, or that is no regular file (a FIFO, a device, a link), is an error
+that touches nothing.
 
-  -o OUTPUT      the ROM image to write
-  -l, --listing  print address, bytes and source of every line
-  --help         this summary
+  -o OUTPUT          the ROM image to write (there is no default)
+  -l, --listing      print address, bytes and source of every line
+  -w, --no-warnings  print no warnings; a line whose comment holds the word
+                     nowarn gives none either
+  -h, --help         this summary
 
 A line is one of
   [label:] MNEMONIC operand, ...   [; comment]
@@ -32,32 +33,19 @@ Mnemonics: CLS RET JP CALL SE SNE LD ADD OR AND XOR SUB SHR SUBN SHL RND DRW
 SKP SKNP, with JP V0, addr for BNNN. Operands: V0..VF, I, [I], DT, K, F, B,
 and values: decimal, 0x hex or 0b binary numbers, labels and constants
 joined with + and -. A byte operand also takes -128..-1. Constants may only
-use values defined above them.
+use values defined above them. This machine has no sound timer (no ST).
+At most 20 errors are shown.
 )";
 
-int usage() {
-    std::cerr << kUsage;
+int usage(const char* problem) {
+    std::cerr << "korvelle-asm: " << problem << "\n" << kUsage;
     return 2;
 }
 
-bool isRegularFile(const char* path) {
-    struct stat info {};
-    return stat(path, &info) == 0 && S_ISREG(info.st_mode);
-}
-
-// Removes what a failed build would otherwise leave behind. Only a regular
-// file is removed: never a device such as /dev/full, nor a directory.
-void removeOutput(const char* path) {
-    if (isRegularFile(path)) std::remove(path);
-}
-
-bool writeAll(const char* path, const std::vector<std::uint8_t>& bytes) {
-    std::FILE* out = std::fopen(path, "wb");
-    if (out == nullptr) return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    // A full disk often shows only when the data is flushed and closed.
-    const bool flushed = std::fflush(out) == 0;
-    return std::fclose(out) == 0 && written && flushed;
+// Removes what a failed build would otherwise leave behind: only a regular
+// file, never the source, a device such as /dev/full, a link or a directory.
+void removeOutput(const std::string& output, const std::string& source) {
+    if (!sameFile(output, source) && isRegularFile(output)) std::remove(output.c_str());
 }
 
 }  // namespace
@@ -66,42 +54,60 @@ int main(int argc, char* argv[]) {
     const char* sourcePath = nullptr;
     const char* outputPath = nullptr;
     bool listing = false;
-    for (int i = 1; i < argc; ++i) {
+    bool warnings = true;
+    bool help = false;
+    for (int i = 1; i < argc && !help; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::cout << kUsage << kSyntax;
-            return 0;
+            help = true;
         } else if (std::strcmp(argv[i], "-o") == 0 && i + 1 < argc) {
             outputPath = argv[++i];
         } else if (std::strcmp(argv[i], "--listing") == 0 || std::strcmp(argv[i], "-l") == 0) {
             listing = true;
+        } else if (std::strcmp(argv[i], "--no-warnings") == 0 || std::strcmp(argv[i], "-w") == 0) {
+            warnings = false;
         } else if (argv[i][0] != '-' && sourcePath == nullptr) {
             sourcePath = argv[i];
         } else {
-            return usage();
+            return usage((std::string("unknown or extra argument '") + argv[i] + "'").c_str());
         }
     }
-    if (sourcePath == nullptr || outputPath == nullptr) return usage();
-
-    std::ifstream in(sourcePath, std::ios::binary);
-    std::stringstream source;
-    if (isRegularFile(sourcePath) && in) source << in.rdbuf();
-    if (!isRegularFile(sourcePath) || !in || in.bad()) {
-        std::cerr << "korvelle-asm: cannot read " << sourcePath
-                  << (isRegularFile(sourcePath) ? "" : ": not a file") << "\n";
-        removeOutput(outputPath);
+    std::string error;
+    if (help) {
+        std::cout << kUsage << kSyntax;
+    } else {
+        if (sourcePath == nullptr) return usage("no SOURCE given");
+        if (outputPath == nullptr) return usage("no OUTPUT given: name the ROM image to write with -o OUTPUT");
+        if (sameFile(sourcePath, outputPath)) {
+            std::cerr << "korvelle-asm: the output " << outputPath << " is the source " << sourcePath
+                      << " itself; nothing was written\n";
+            return 1;
+        }
+        std::vector<std::uint8_t> source;
+        // No source is anywhere near this size; the bound keeps a wrong file
+        // (a disk image, say) from filling memory.
+        constexpr std::size_t kSourceLimit = 64u << 20;
+        if (!readRegularFile(sourcePath, kSourceLimit, source, error)) {
+            std::cerr << "korvelle-asm: " << error << "\n";
+            removeOutput(outputPath, sourcePath);
+            return 1;
+        }
+        Assembly assembly = assemble(std::string(source.begin(), source.end()));
+        if (!warnings) assembly.warnings.clear();
+        std::cerr << assembly.errorText(sourcePath);
+        if (!assembly.errors.empty()) {
+            removeOutput(outputPath, sourcePath);
+            return 1;
+        }
+        if (!replaceFile(outputPath, assembly.bytes, error)) {
+            std::cerr << "korvelle-asm: " << error << "\n";
+            removeOutput(outputPath, sourcePath);
+            return 1;
+        }
+        if (listing) std::cout << assembly.listingText();
+    }
+    if (!standardOutputWritten(error)) {
+        std::cerr << "korvelle-asm: " << error << "\n";
         return 1;
     }
-    const Assembly assembly = assemble(source.str());
-    std::cerr << assembly.errorText(sourcePath);
-    if (!assembly.errors.empty()) {
-        removeOutput(outputPath);
-        return 1;
-    }
-    if (!writeAll(outputPath, assembly.bytes)) {
-        std::cerr << "korvelle-asm: cannot write " << outputPath << "\n";
-        removeOutput(outputPath);
-        return 1;
-    }
-    if (listing) std::cout << assembly.listingText();
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 
 #include "isa.h"
@@ -88,6 +89,20 @@ public:
             result_.sourceLines.push_back(text);
             firstPass(++number, text);
         }
+        inFirstPass_ = false;
+        for (const LaterUse& use : laterUses_) {
+            const auto defined = symbolLines_.find(use.name);
+            if (unresolved_.count(use.name) != 0) continue;
+            if (defined != symbolLines_.end()) {
+                error(use.line, use.column,
+                      "'" + use.name + "' is defined below, on line " + std::to_string(defined->second) +
+                          ": a constant may only use values defined above it");
+            } else if (looksLikeRegister(use.name)) {
+                error(use.line, use.column, use.name + " is not a register");
+            } else {
+                error(use.line, use.column, "undefined label '" + use.name + "'");
+            }
+        }
         for (const Statement& statement : statements_) secondPass(statement);
         const auto byPlace = [](const AssemblyError& a, const AssemblyError& b) {
             return a.line != b.line ? a.line < b.line : a.column < b.column;
@@ -108,6 +123,10 @@ private:
     // Each kind of warning is given once, where it first applies: a ROM that
     // relies on it on purpose is not buried in repeats.
     void warn(int line, int column, std::string message) {
+        // A line whose comment says nowarn means what it does.
+        const std::string& text = result_.sourceLines[static_cast<std::size_t>(line) - 1];
+        const std::size_t comment = text.find(';');
+        if (comment != std::string::npos && text.find("nowarn", comment) != std::string::npos) return;
         for (const AssemblyWarning& given : result_.warnings) {
             if (given.message == message) return;
         }
@@ -163,6 +182,9 @@ private:
                 error(line, word.column, "bad constant name '" + word.text + "'");
             } else if (const auto value = evaluate({valueText, valueColumn}, line)) {
                 define(word, *value, line);
+            } else {
+                // Its uses are not reported again: the fault is here.
+                unresolved_.insert(word.text);
             }
             statements_.push_back(statement);
             return;
@@ -195,6 +217,7 @@ private:
             return;
         }
         symbols_[name.text] = value;
+        symbolLines_[name.text] = line;
     }
 
     // A value: terms joined with + and -, each a number or a known symbol.
@@ -217,11 +240,11 @@ private:
             while (i < text.size() && isIdentifierChar(text[i])) ++i;
             const std::string term = text.substr(begin, i - begin);
             const int column = field.column + static_cast<int>(begin);
-            if (term.empty() && i < text.size() && text[i] == '#') {
+            if (term.empty() && i < text.size() && (text[i] == '#' || text[i] == '$')) {
                 std::size_t digits = i + 1;
                 while (digits < text.size() && isIdentifierChar(text[digits])) ++digits;
                 const std::string hex = text.substr(i + 1, digits - i - 1);
-                error(line, column, "#" + hex + ": write hexadecimal as 0x" + hex);
+                error(line, column, text[i] + hex + ": write hexadecimal as 0x" + hex);
                 return std::nullopt;
             }
             if (term.empty() && i < text.size() && (text[i] == '"' || text[i] == '\'')) {
@@ -286,8 +309,18 @@ private:
             error(line, column, term + " is not a register");
             return std::nullopt;
         }
+        if (symbol == symbols_.end() && upper(term) == "ST") {
+            error(line, column, "this machine has no sound timer: ST is no operand");
+            return std::nullopt;
+        }
+        if (symbol == symbols_.end() && inFirstPass_) {
+            // Known only once every line has been read: a label further
+            // down, or a constant defined below this one.
+            laterUses_.push_back({line, column, term});
+            return std::nullopt;
+        }
         if (symbol == symbols_.end()) {
-            error(line, column, "undefined label '" + term + "'");
+            if (unresolved_.count(term) == 0) error(line, column, "undefined label '" + term + "'");
             return std::nullopt;
         }
         return symbol->second;
@@ -366,6 +399,10 @@ private:
         }
         const Field& at = statement.operands.empty() ? statement.mnemonic : statement.operands[0];
         for (const Field& operand : statement.operands) {
+            if (upper(operand.text) == "ST") {
+                error(statement.line, operand.column, "this machine has no sound timer: ST is no operand");
+                return nullptr;
+            }
             if (looksLikeRegister(operand.text)) {
                 error(statement.line, operand.column, operand.text + " is not a register");
                 return nullptr;
@@ -374,10 +411,37 @@ private:
         if (!known) {
             error(statement.line, statement.mnemonic.column,
                   "unknown mnemonic '" + statement.mnemonic.text + "'");
-        } else {
-            error(statement.line, at.column, "bad operands for " + mnemonic);
+            return nullptr;
         }
+        std::string message = "bad operands for " + mnemonic + ": it takes " + formsOf(mnemonic);
+        for (const Field& operand : statement.operands) {
+            if (operand.text.find_first_of(" \t") != std::string::npos) {
+                message += " (operands are separated by commas)";
+                break;
+            }
+        }
+        error(statement.line, at.column, message);
         return nullptr;
+    }
+
+    // "Vx, byte | Vx, Vy | ...": every operand list that a mnemonic takes.
+    static std::string formsOf(const std::string& mnemonic) {
+        static const char* const names[] = {"",  "Vx", "Vy", "byte", "nibble", "addr", "V0",
+                                            "I", "[I]", "DT", "K",   "F",      "B"};
+        std::string forms;
+        for (int f = 0; f < kInstructionFormCount; ++f) {
+            const InstructionForm& form = kInstructionForms[f];
+            if (mnemonic != form.mnemonic) continue;
+            std::string operands;
+            for (const Operand operand : form.operands) {
+                if (operand == Operand::None) continue;
+                operands += (operands.empty() ? "" : ", ") + std::string(names[static_cast<int>(operand)]);
+            }
+            if (operands.empty()) operands = "no operands";
+            if (forms.find(operands) != std::string::npos) continue;
+            forms += (forms.empty() ? "" : " | ") + operands;
+        }
+        return forms;
     }
 
     std::uint16_t operandBits(Operand operand, const Field& field, int line) {
@@ -425,9 +489,21 @@ private:
 
     static std::string hexDigit(unsigned digit) { return std::string(1, "0123456789ABCDEF"[digit & 0xF]); }
 
+    struct LaterUse {
+        int line;
+        int column;
+        std::string name;
+    };
+
     Assembly result_;
     std::vector<Statement> statements_;
     std::map<std::string, long> symbols_;
+    std::map<std::string, int> symbolLines_;
+    // Constants whose value could not be worked out, and the names that
+    // constants used before anything defined them.
+    std::set<std::string> unresolved_;
+    std::vector<LaterUse> laterUses_;
+    bool inFirstPass_ = true;
     std::uint32_t address_ = kOrigin;
 };
 
@@ -449,19 +525,29 @@ std::string Assembly::errorText(const std::string& file) const {
         return a.at->line != b.at->line ? a.at->line < b.at->line : a.at->column < b.at->column;
     });
     std::string text;
+    std::size_t shownErrors = 0;
     for (const Item& item : items) {
+        if (item.kind[0] == 'e' && ++shownErrors > kErrorsShown) {
+            text += file + ": too many errors; stopping after " + std::to_string(kErrorsShown) + " of " +
+                    std::to_string(errors.size()) + "\n";
+            break;
+        }
         const AssemblyError& e = *item.at;
         text += file + ":" + std::to_string(e.line) + ":" + std::to_string(e.column) + ": " + item.kind +
                 ": " + e.message + "\n";
         if (e.line < 1 || static_cast<std::size_t>(e.line) > sourceLines.size()) continue;
-        // The caret keeps the line's tabs, so it stands under the column in
-        // any editor's tab width.
+        // A window of the line around the column, so that a long line is not
+        // printed whole for each of its errors. The caret keeps the line's
+        // tabs, so it stands under the column in any editor's tab width.
         const std::string& source = sourceLines[static_cast<std::size_t>(e.line) - 1];
-        std::string caret;
-        for (int i = 0; i + 1 < e.column && static_cast<std::size_t>(i) < source.size(); ++i) {
-            caret += source[static_cast<std::size_t>(i)] == '\t' ? '\t' : ' ';
-        }
-        text += "    " + source + "\n    " + caret + "^\n";
+        const std::size_t column = static_cast<std::size_t>(std::max(e.column, 1)) - 1;
+        const std::size_t from = column > kWindowBefore ? column - kWindowBefore : 0;
+        const std::size_t to = std::min(source.size(), column + kWindowAfter);
+        const std::string before = from > 0 ? "..." : "";
+        const std::string after = to < source.size() ? "..." : "";
+        std::string caret(before.size(), ' ');
+        for (std::size_t i = from; i < column && i < source.size(); ++i) caret += source[i] == '\t' ? '\t' : ' ';
+        text += "    " + before + source.substr(from, to - from) + after + "\n    " + caret + "^\n";
     }
     return text;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,7 +13,8 @@
 // joined with + and -; a value that leaves -0xFFFFFF..0xFFFFFF is an error.
 // A byte operand takes -128..-1 as two's complement. Mnemonics and register
 // names ignore case; labels and constants do not. The program starts at
-// 0x200.
+// 0x200. A warning is not given for a line whose comment holds the word
+// nowarn: the source means what it does there.
 
 struct AssemblyError {
     int line;
@@ -29,6 +31,12 @@ struct ListingLine {
     std::string source;
 };
 
+// How much of a long source line an error shows around its column, and how
+// many errors are shown before the rest are only counted.
+inline constexpr std::size_t kWindowBefore = 60;
+inline constexpr std::size_t kWindowAfter = 20;
+inline constexpr std::size_t kErrorsShown = 20;
+
 struct Assembly {
     std::vector<std::uint8_t> bytes;
     std::vector<ListingLine> listing;
@@ -37,8 +45,9 @@ struct Assembly {
     std::vector<std::string> sourceLines;
 
     // Every error and warning in line order, as "file:line:column: error:
-    // message" (or "warning:"), then its source line and a caret under the
-    // column.
+    // message" (or "warning:"), then its source line (a window of it around
+    // the column, for a long line) and a caret under the column. After
+    // kErrorsShown errors a last line says how many there were.
     std::string errorText(const std::string& file) const;
     // "address  bytes  source" lines.
     std::string listingText() const;

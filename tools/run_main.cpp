@@ -4,23 +4,60 @@
 #include <iostream>
 
 #include "runner.h"
+#include "tool_io.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: korvelle-run ROM [--steps N] [--seed N] [--hold KEYS@FROM[-TO]]... [--registers] [--trace] "
+    "[--every N]\n";
+
+constexpr const char* kSummary = R"(
+Runs ROM on the machine without a window, the way Korvelle runs it (a
+delay-timer tick every 8 instructions), and prints the final display as 32
+lines of 64 characters, '#' lit and '.' dark.
+
+  --steps N              instructions to run (1000 by default)
+  --seed N               the random generator's seed (1 by default)
+  --hold KEYS@FROM[-TO]  hold the keypad keys KEYS (hex digits) from
+                         instruction FROM (counted from 0) until TO, or to
+                         the end; may be given several times
+  --registers            print the registers, I, PC, SP and DT at the end
+  --trace                print every instruction as it runs: address, word
+                         and its assembler text
+  --every N              print the display, headed "@ N", after every N
+                         instructions
+  -h, --help             this summary
+
+A write to standard output that fails (a full disk, a closed pipe) ends the
+run with exit code 1.
+)";
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
     RunOptions options;
     std::string error;
     if (!parseRunArguments(argc, argv, options, error)) {
-        std::cerr << "korvelle-run: " << error << "\n"
-                  << "usage: korvelle-run ROM [--steps N] [--seed N] [--hold KEYS@FROM[-TO]]... "
-                     "[--registers] [--trace] [--every N]\n";
+        std::cerr << "korvelle-run: " << error << "\n" << kUsage;
         return 2;
     }
-    static CPU cpu;
-    if (!loadRomFile(options.romPath, cpu, error)) {
+    if (options.help) {
+        std::cout << kUsage << kSummary;
+    } else {
+        static CPU cpu;
+        if (!loadRomFile(options.romPath, cpu, error)) {
+            std::cerr << "korvelle-run: " << error << "\n";
+            return 1;
+        }
+        runHeadless(cpu, options, &std::cout);
+        // A run that ends on a multiple of --every has shown its last display.
+        if (options.every == 0 || options.steps % options.every != 0) std::cout << displayText(cpu);
+        if (options.registers) std::cout << registerText(cpu);
+    }
+    if (!standardOutputWritten(error)) {
         std::cerr << "korvelle-run: " << error << "\n";
         return 1;
     }
-    runHeadless(cpu, options, &std::cout);
-    std::cout << displayText(cpu);
-    if (options.registers) std::cout << registerText(cpu);
     return 0;
 }

@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 
 #include "core/delay_timer.h"
 #include "isa.h"
+#include "tool_io.h"
 
 namespace {
 
@@ -23,15 +23,22 @@ bool parseNumber(const std::string& text, long& value) {
     return error == std::errc{} && end == text.data() + text.size();
 }
 
-// "KEYS@FROM[-TO]": hex key digits held from instruction FROM to TO.
-bool parseHold(const std::string& text, std::vector<KeyHold>& holds) {
+// "KEYS@FROM[-TO]": hex key digits held from instruction FROM to TO. A
+// range that holds nothing is refused, with error saying why.
+bool parseHold(const std::string& text, std::vector<KeyHold>& holds, std::string& error) {
+    error = "--hold takes KEYS@FROM or KEYS@FROM-TO (keys as hex digits), not '" + text + "'";
     const std::size_t at = text.find('@');
     if (at == std::string::npos || at == 0) return false;
     const std::string range = text.substr(at + 1);
     const std::size_t dash = range.find('-');
     long from = 0, to = -1;
     if (!parseNumber(range.substr(0, dash), from)) return false;
-    if (dash != std::string::npos && (!parseNumber(range.substr(dash + 1), to) || to < from)) return false;
+    if (dash != std::string::npos && !parseNumber(range.substr(dash + 1), to)) return false;
+    if (dash != std::string::npos && to <= from) {
+        error = "--hold " + text + " holds nothing: TO is the first instruction without the keys, so it must "
+                "be above FROM";
+        return false;
+    }
     for (char c : text.substr(0, at)) {
         const int digit = std::toupper(static_cast<unsigned char>(c));
         if (!std::isxdigit(digit)) return false;
@@ -61,11 +68,7 @@ bool parseRunArguments(int argc, const char* const argv[], RunOptions& options, 
             }
             options.seed = static_cast<unsigned>(number);
         } else if (arg == "--hold" && hasValue) {
-            if (!parseHold(argv[++i], options.holds)) {
-                error = "--hold takes KEYS@FROM or KEYS@FROM-TO (keys as hex digits), not '" +
-                        std::string(argv[i]) + "'";
-                return false;
-            }
+            if (!parseHold(argv[++i], options.holds, error)) return false;
         } else if (arg == "--every" && hasValue) {
             if (!parseNumber(argv[++i], number) || number == 0) {
                 error = "--every takes a number of instructions above 0, not '" + std::string(argv[i]) + "'";
@@ -76,6 +79,9 @@ bool parseRunArguments(int argc, const char* const argv[], RunOptions& options, 
             options.registers = true;
         } else if (arg == "--trace") {
             options.trace = true;
+        } else if (arg == "--help" || arg == "-h") {
+            options.help = true;
+            return true;
         } else if (!arg.empty() && arg[0] != '-' && options.romPath.empty()) {
             options.romPath = arg;
         } else {
@@ -91,23 +97,9 @@ bool parseRunArguments(int argc, const char* const argv[], RunOptions& options, 
 }
 
 bool readRomImage(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read " + path;
-        return false;
-    }
-    bytes.clear();
-    char c;
-    while (bytes.size() <= kProgramSize && in.get(c)) bytes.push_back(static_cast<std::uint8_t>(c));
-    if (in.bad() || (!in.eof() && bytes.size() <= kProgramSize)) {
-        error = "cannot read " + path;
-        return false;
-    }
-    if (bytes.size() > kProgramSize) {
-        error = path + " is larger than the 3584 bytes of the program area";
-        return false;
-    }
-    return true;
+    if (readRegularFile(path, kProgramSize, bytes, error)) return true;
+    if (bytes.size() > kProgramSize) error = path + " is larger than the 3584 bytes of the program area";
+    return false;
 }
 
 bool loadRomFile(const std::string& path, CPU& cpu, std::string& error) {
@@ -132,11 +124,14 @@ void runHeadless(CPU& cpu, const RunOptions& options, std::ostream* out) {
             char line[64];
             std::snprintf(line, sizeof line, "%04X  %04X  ", cpu.PC, word);
             *out << line << disassemble(word) << '\n';
+            // Nobody reads on (a closed pipe, a full disk): the run ends.
+            if (!*out) return noteOutputError();
         }
         cpu.step();
         if ((step + 1) % kStepsPerTick == 0) delayTimerTick(16, nullptr);
         if (out != nullptr && options.every > 0 && (step + 1) % options.every == 0) {
             *out << "@ " << step + 1 << '\n' << displayText(cpu);
+            if (!*out) return noteOutputError();
         }
     }
 }

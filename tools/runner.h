@@ -24,13 +24,16 @@ struct RunOptions {
     bool registers = false;
     bool trace = false;
     long every = 0;  // print the display after every this many instructions; 0: never
+    bool help = false;  // --help: print the summary and run nothing
     std::string romPath;
 };
 
 // Parses korvelle-run's arguments; on failure returns false with a message.
+// --help ends the parse with options.help set.
 bool parseRunArguments(int argc, const char* const argv[], RunOptions& options, std::string& error);
 
-// Reads a ROM file of at most 3584 bytes.
+// Reads a ROM file of at most 3584 bytes: a regular file only, opened
+// without blocking.
 bool readRomImage(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error);
 
 // Loads a ROM file (at most 3584 bytes) into a fresh machine state.
@@ -39,7 +42,8 @@ bool loadRomFile(const std::string& path, CPU& cpu, std::string& error);
 // Executes options.steps instructions. To out, when it is not null, it
 // writes as it goes: one line per instruction with options.trace, and the
 // display after every options.every instructions, headed "@ N" (N
-// instructions run so far). Nothing is held back, however long the run.
+// instructions run so far). Nothing is held back, however long the run,
+// and the run ends early once out fails (nobody reads it any more).
 void runHeadless(CPU& cpu, const RunOptions& options, std::ostream* out);
 
 // The display as 32 lines of 64 characters, '#' lit and '.' dark.

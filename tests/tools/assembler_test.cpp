@@ -108,7 +108,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, AssemblerErrors, testing::Values(
     ErrorCase{"JP 0x1000\n", 1, 4, "value out of range for an address: 0x1000"},
     ErrorCase{"db 1, 300\n", 1, 7, "value out of range for a byte: 300"},
     ErrorCase{"LD V1, 0x1G\n", 1, 8, "bad number '0x1G'"},
-    ErrorCase{"X = later\nlater: CLS\n", 1, 5, "undefined label 'later'"},
+    ErrorCase{"X = later\nlater: CLS\n", 1, 5,
+              "'later' is defined below, on line 2: a constant may only use values defined above it"},
+    ErrorCase{"X = nowhere\n", 1, 5, "undefined label 'nowhere'"},
+    ErrorCase{"LD V1, $FF\n", 1, 8, "$FF: write hexadecimal as 0xFF"},
+    ErrorCase{"LD V0 1\n", 1, 4,
+              "bad operands for LD: it takes Vx, byte | Vx, Vy | I, addr | Vx, DT | Vx, K | DT, Vx | F, Vx | "
+              "B, Vx | [I], Vx | Vx, [I] (operands are separated by commas)"},
+    ErrorCase{"SE V0, V1, 2\n", 1, 4, "bad operands for SE: it takes Vx, byte | Vx, Vy"},
+    ErrorCase{"DRW V0, V1\n", 1, 5, "bad operands for DRW: it takes Vx, Vy, nibble"},
+    ErrorCase{"JP V1, x\n", 1, 4, "bad operands for JP: it takes addr | V0, addr"},
+    ErrorCase{"RET 1\n", 1, 5, "bad operands for RET: it takes no operands"},
+    ErrorCase{"LD V0, ST\n", 1, 8, "this machine has no sound timer: ST is no operand"},
+    ErrorCase{"LD ST, V0\n", 1, 4, "this machine has no sound timer: ST is no operand"},
     ErrorCase{"LD V16, 1\n", 1, 4, "V16 is not a register"},
     ErrorCase{"ADD VG, V1\n", 1, 5, "VG is not a register"},
     ErrorCase{"LD V1, #FF\n", 1, 8, "#FF: write hexadecimal as 0xFF"},
@@ -117,6 +129,49 @@ INSTANTIATE_TEST_SUITE_P(Cases, AssemblerErrors, testing::Values(
     ErrorCase{"JP -2\n", 1, 4, "value out of range for an address: -2"}),
     [](const auto& info) { return "Error" + std::to_string(info.index); });
 // clang-format on
+
+// A constant that cannot be worked out is reported where it is defined, and
+// once: its uses are not reported again.
+TEST(Assembler, AConstantUsedTooEarlyIsOneError) {
+    const Assembly assembly = assemble("X = Y + 1\nY = 2\n  LD V0, X\nZ = X\n  LD V1, Z\n");
+    ASSERT_EQ(assembly.errors.size(), 1u) << assembly.errorText("t.asm");
+    EXPECT_EQ(assembly.errors[0].line, 1);
+}
+
+// A long line shows a window around each error's column, and after 20
+// errors the rest are only counted: the text stays small whatever the line.
+TEST(Assembler, ErrorsOfALongLineShowAWindowAndStopAfterTwenty) {
+    std::string source = "db a";
+    for (int i = 1; i < 2000; ++i) source += ",a";
+    const Assembly assembly = assemble(source + "\n");
+    EXPECT_EQ(assembly.errors.size(), 2000u);
+    const std::string text = assembly.errorText("t.asm");
+    EXPECT_LT(text.size(), 20u * 300u);
+    EXPECT_NE(text.find("t.asm: too many errors; stopping after 20 of 2000\n"), std::string::npos);
+    EXPECT_NE(text.find("t.asm:1:12: error: undefined label 'a'\n    db a,a,a,a,a,a,a,a,a,a,a,a,a,a,...\n"
+                        "               ^\n"),
+              std::string::npos)
+        << "cut 20 characters after the column";
+}
+
+TEST(Assembler, AnErrorFarIntoALineShowsAWindowAroundItsColumn) {
+    std::string source = "db ";
+    for (int i = 0; i < 100; ++i) source += "1,";
+    source += "zz";
+    for (int i = 0; i < 100; ++i) source += ",1";
+    std::string window = "...", caret = "   " + std::string(60, ' ') + "^";
+    for (int i = 0; i < 30; ++i) window += "1,";
+    window += "zz";
+    for (int i = 0; i < 9; ++i) window += ",1";
+    const std::string expected =
+        "t.asm:1:204: error: undefined label 'zz'\n    " + window + "...\n    " + caret + "\n";
+    EXPECT_EQ(assemble(source + "\n").errorText("t.asm"), expected);
+}
+
+TEST(Assembler, AWarningIsNotGivenOnALineMarkedNowarn) {
+    EXPECT_EQ(assemble("LD V1, K ; nowarn: the machine's own way, on purpose\n").warnings.size(), 0u);
+    EXPECT_EQ(assemble("LD V1, K ; waits\n").warnings.size(), 1u);
+}
 
 TEST(Assembler, AProgramTooBigForMemoryIsOneError) {
     std::string source;

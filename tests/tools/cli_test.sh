@@ -64,8 +64,11 @@ check "a number that does not fit is refused" [ $? -eq 2 ]
 timeout 60 "$run" "$root/rom/pong" --steps 100000000 --trace | head -n 2 >"$work/trace"
 check "--trace writes as it goes: the first lines of a long run come at once" [ "$(wc -l <"$work/trace")" -eq 2 ]
 "$run" "$root/rom/pong" --steps 20 --every 10 >"$work/book"
-check "--every prints a display after every N instructions" \
-    bash -c "grep -cxE '@ (10|20)' '$work/book' | grep -qx 2 && [ \$(grep -cxE '[#.]{64}' '$work/book') -eq 96 ]"
+check "--every prints a display after every N instructions, the last one once" \
+    bash -c "grep -cxE '@ (10|20)' '$work/book' | grep -qx 2 && [ \$(grep -cxE '[#.]{64}' '$work/book') -eq 64 ]"
+"$run" "$root/rom/pong" --steps 25 --every 10 >"$work/book"
+check "a run that ends between two --every displays shows its final display too" \
+    [ "$(grep -cxE '[#.]{64}' "$work/book")" -eq 96 ]
 "$run" "$root/rom/pong" --steps lots 2>"$work/err"
 check "a bad argument is a usage error" [ $? -eq 2 ]
 check "with a message" grep -q "steps takes a number" "$work/err"
@@ -85,6 +88,93 @@ done
 check "korvelle-dis without a ROM is a usage error" [ $? -eq 2 ]
 "$dis" "$work/missing" 2>"$work/err"
 check "korvelle-dis on an unreadable ROM exits with 1" bash -c "[ $? -eq 1 ] && grep -q 'cannot read' '$work/err'"
+
+# The assembler never touches its own source: not when it is named as the
+# output, nor through a link to it.
+printf 'JP nowhere\n' >"$work/self.asm"
+cp "$work/self.asm" "$work/self.copy"
+ln -s self.asm "$work/self-link"
+for source in self.asm good.asm; do
+    for output in "$source" self-link; do
+        [ "$source" = good.asm ] && [ "$output" = self-link ] && continue
+        cp "$work/$source" "$work/before"
+        "$asm" "$work/$source" -o "$work/$output" 2>"$work/err"
+        check "korvelle-asm $source -o $output: exit 1" [ $? -eq 1 ]
+        check "korvelle-asm $source -o $output: the source is left as it was" cmp -s "$work/before" "$work/$source"
+        check "korvelle-asm $source -o $output: says why" grep -q "is the source" "$work/err"
+    done
+done
+check "and the link stays a link" [ -L "$work/self-link" ]
+
+# A source line with thousands of errors prints a bounded text.
+{ printf 'db a'; for _ in $(seq 20000); do printf ',a'; done; echo; } >"$work/long.asm"
+"$asm" "$work/long.asm" -o "$work/long.bin" 2>"$work/err"
+check "a line of 20,000 errors: exit 1" [ $? -eq 1 ]
+check "and a short report that stops after 20" \
+    bash -c "[ \$(wc -c <'$work/err') -lt 10000 ] && grep -q 'too many errors; stopping after 20' '$work/err'"
+
+"$asm" "$work/missing.asm" -o "$work/out.bin" 2>"$work/err"
+check "a missing source gives the system's reason" grep -qxF "korvelle-asm: cannot read $work/missing.asm: No such file or directory" "$work/err"
+"$asm" "$work/good.asm" 2>"$work/err"
+check "no -o: a usage error that says what is missing" bash -c "[ $? -eq 2 ] && grep -q 'no OUTPUT given' '$work/err'"
+printf 'LD V1, K ; nowarn\n' >"$work/quiet.asm"
+"$asm" "$work/quiet.asm" -o "$work/quiet.bin" 2>"$work/err"
+check "a line marked nowarn gives no warning" [ ! -s "$work/err" ]
+"$asm" "$work/warn.asm" -o "$work/warn.bin" --no-warnings 2>"$work/err"
+check "--no-warnings gives none" [ ! -s "$work/err" ]
+"$asm" "$root/rom-src/pong.asm" -o "$work/pong" 2>"$work/err"
+check "rom-src/pong.asm builds without a warning" [ ! -s "$work/err" ]
+
+# Output that cannot be written is never success.
+full_case() {  # full_case DESCRIPTION COMMAND...
+    local what=$1
+    shift
+    "$@" >/dev/full 2>"$work/err"
+    check "$what >/dev/full: exit 1 with a message" \
+        bash -c "[ $? -eq 1 ] && grep -q 'cannot write standard output: No space left on device' '$work/err'"
+}
+full_case "korvelle-run" "$run" "$root/rom/pong"
+full_case "korvelle-run --trace" "$run" "$root/rom/pong" --trace
+full_case "korvelle-dis" "$dis" "$root/rom/pong"
+full_case "korvelle-asm --listing" "$asm" "$work/good.asm" -o "$work/good.bin" --listing
+full_case "korvelle-asm --help" "$asm" --help
+full_case "korvelle-run --help" "$run" --help
+full_case "korvelle-dis --help" "$dis" --help
+(trap '' PIPE; timeout 60 "$run" "$root/rom/pong" --steps 20000000 --trace 2>"$work/err" | head -n 1 >/dev/null
+ echo "${PIPESTATUS[0]}" >"$work/status")
+check "with SIGPIPE ignored, a closed pipe ends a long trace at once with exit 1" \
+    bash -c "[ \$(cat '$work/status') -eq 1 ] && grep -q 'Broken pipe' '$work/err'"
+
+# A FIFO is never opened for reading or writing: nothing blocks.
+mkfifo "$work/fifo"
+fifo_case() {  # fifo_case DESCRIPTION COMMAND...
+    local what=$1
+    shift
+    timeout 10 "$@" >/dev/null 2>"$work/err"
+    check "$what: exit 1 at once, not a hang" bash -c "[ $? -eq 1 ] && grep -q 'not a regular file' '$work/err'"
+}
+fifo_case "korvelle-asm FIFO -o x" "$asm" "$work/fifo" -o "$work/x.bin"
+fifo_case "korvelle-asm good.asm -o FIFO" "$asm" "$work/good.asm" -o "$work/fifo"
+fifo_case "korvelle-dis FIFO" "$dis" "$work/fifo"
+fifo_case "korvelle-run FIFO" "$run" "$work/fifo"
+check "the FIFO is left as it was" [ -p "$work/fifo" ]
+
+# --help: every option, exit 0.
+help_has() {  # help_has TOOL OPTION...
+    local tool=$1
+    shift
+    "$tool" --help >"$work/help" || return 1
+    for option in "$@"; do grep -qe "$option" "$work/help" || { echo "  no $option"; return 1; }; done
+}
+check "korvelle-asm --help lists every option" help_has "$asm" -o --listing --no-warnings --help
+check "korvelle-run --help lists every option" help_has "$run" --steps --seed --hold --registers --trace --every --help
+check "korvelle-dis --help lists every option" help_has "$dis" --addresses --help
+
+# A hold that holds nothing is refused, and says why.
+for hold in 1@5-5 9@500-100; do
+    "$run" "$root/rom/pong" --hold "$hold" 2>"$work/err" >/dev/null
+    check "--hold $hold is refused" bash -c "[ $? -eq 2 ] && grep -q 'holds nothing' '$work/err'"
+done
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

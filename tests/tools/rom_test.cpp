@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -40,18 +41,39 @@ TEST_P(BundledRom, CommittedBinaryIsItsAssembledSource) {
 
 INSTANTIATE_TEST_SUITE_P(Roms, BundledRom, testing::Values("pong", "keypad"));
 
-// The dialog opens in rom/ and lists everything there: it holds ROMs only,
-// each with its source in rom-src/.
-TEST(BundledRoms, RomFolderHoldsNothingButRoms) {
-    int roms = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(kRoot + "/rom")) {
-        const std::string name = entry.path().filename().string();
-        EXPECT_TRUE(entry.is_regular_file()) << name;
-        EXPECT_LE(entry.file_size(), 3584u) << name;
-        EXPECT_TRUE(std::filesystem::exists(kRoot + "/rom-src/" + name + ".asm")) << name;
-        ++roms;
+// The files of rom/ that the repository holds (git tracks), or nothing when
+// the tree is no git checkout.
+std::vector<std::string> trackedRoms() {
+    std::vector<std::string> names;
+    const std::string command = "git -C '" + kRoot + "' ls-files -z -- rom 2>/dev/null";
+    std::FILE* list = popen(command.c_str(), "r");
+    if (list == nullptr) return names;
+    std::string name;
+    for (int c = std::fgetc(list); c != EOF; c = std::fgetc(list)) {
+        if (c != '\0') {
+            name += static_cast<char>(c);
+        } else {
+            names.push_back(name.substr(4));  // without "rom/"
+            name.clear();
+        }
     }
-    EXPECT_EQ(roms, 2);
+    pclose(list);
+    return names;
+}
+
+// The dialog opens in rom/ and lists everything there, so the repository
+// puts nothing but ROMs there, each with its source in rom-src/. A user's
+// own ROMs beside them are theirs, and no fault of the repository's.
+TEST(BundledRoms, TheRepositoryKeepsNothingButRomsInRom) {
+    const std::vector<std::string> names = trackedRoms();
+    if (names.empty()) GTEST_SKIP() << "not a git checkout";
+    for (const std::string& name : names) {
+        const std::filesystem::path path = kRoot + "/rom/" + name;
+        EXPECT_TRUE(std::filesystem::is_regular_file(path)) << name;
+        EXPECT_LE(std::filesystem::file_size(path), 3584u) << name;
+        EXPECT_TRUE(std::filesystem::exists(kRoot + "/rom-src/" + name + ".asm")) << name;
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"keypad", "pong"}));
 }
 
 // A machine with a bundled ROM loaded and reset.

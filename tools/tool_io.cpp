@@ -1,0 +1,117 @@
+#include "tool_io.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/files.h"
+
+namespace {
+
+std::string reason(int error) {
+    return std::strerror(error);
+}
+
+}  // namespace
+
+bool readRegularFile(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& bytes,
+                     std::string& error) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) {
+        error = "cannot read " + path + ": " + reason(errno);
+        return false;
+    }
+    // The program's own open: without blocking, checked on the file opened.
+    std::FILE* file = openRomFile(path.c_str());
+    if (file == nullptr) {
+        error = "cannot read " + path + ": " + (S_ISREG(info.st_mode) ? reason(errno) : "not a regular file");
+        return false;
+    }
+    bytes.clear();
+    std::uint8_t chunk[4096];
+    std::size_t got = 0;
+    while (bytes.size() <= limit && (got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    }
+    const bool failed = std::ferror(file) != 0;
+    const int readError = errno;
+    std::fclose(file);
+    if (failed) {
+        error = "cannot read " + path + ": " + reason(readError);
+        return false;
+    }
+    if (bytes.size() > limit) {
+        error = path + " is larger than " + std::to_string(limit) + " bytes";
+        return false;
+    }
+    return true;
+}
+
+bool isRegularFile(const std::string& path) {
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+    struct stat first {}, second {};
+    return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+bool replaceFile(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        error = "cannot write " + path + ": " + (S_ISLNK(info.st_mode) ? "a symbolic link" : "not a regular file");
+        return false;
+    }
+    std::string temporary = path + ".XXXXXX";
+    const int fd = mkstemp(temporary.data());
+    if (fd < 0) {
+        error = "cannot write " + path + ": " + reason(errno);
+        return false;
+    }
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t put = write(fd, bytes.data() + written, bytes.size() - written);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) break;
+        written += static_cast<std::size_t>(put);
+    }
+    int failure = written == bytes.size() ? 0 : errno;
+    // A full disk often shows only when the data is flushed and closed.
+    if (failure == 0 && fsync(fd) != 0) failure = errno;
+    if (close(fd) != 0 && failure == 0) failure = errno;
+    // mkstemp makes the file private; a ROM is an ordinary file.
+    const mode_t mask = umask(0);
+    umask(mask);
+    if (failure == 0 && chmod(temporary.c_str(), 0666 & ~mask) != 0) failure = errno;
+    if (failure == 0 && std::rename(temporary.c_str(), path.c_str()) != 0) failure = errno;
+    if (failure != 0) {
+        unlink(temporary.c_str());
+        error = "cannot write " + path + ": " + reason(failure);
+        return false;
+    }
+    return true;
+}
+
+namespace {
+int g_outputError = 0;
+}  // namespace
+
+void noteOutputError() {
+    if (g_outputError == 0) g_outputError = errno != 0 ? errno : EIO;
+}
+
+bool standardOutputWritten(std::string& error) {
+    const int before = errno;
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0;
+    const int flushError = errno;
+    if (flushed && std::ferror(stdout) == 0) return true;
+    const int why = g_outputError != 0 ? g_outputError : flushError != 0 ? flushError : before != 0 ? before : EIO;
+    error = "cannot write standard output: " + reason(why);
+    return false;
+}
