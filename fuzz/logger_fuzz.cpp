@@ -85,7 +85,8 @@ std::string expectedText(const std::string& message) {
         if (byte >= 0x80) {
             const int length = sequenceLength(formatted, at);
             piece = formatted.substr(at, length == 0 ? 1 : length);
-            const bool c1 = length == 2 && byte == 0xC2 && static_cast<unsigned char>(formatted[at + 1]) < 0xA0;
+            const bool c1 =
+                length == 2 && byte == 0xC2 && static_cast<unsigned char>(formatted[at + 1]) < 0xA0;
             if (length == 0 || c1) piece = hexBytes(piece);
             at += length == 0 ? 1 : length;
         } else {

@@ -3,20 +3,24 @@
 #   scripts/setup.sh run      what building and running Korvelle needs
 #   scripts/setup.sh windows  what cross-building korvelle.exe needs, with
 #                             Debian's source lists enabled for SDL2's source
+#   scripts/setup.sh package  what building the Debian package needs
 #   scripts/setup.sh test     all of that, and what every test needs
 # As root it installs them with apt-get; otherwise it prints the line to run.
 set -euo pipefail
 purpose=${1:-run}
 
 run_packages=(cmake g++ make libsdl2-dev libx11-dev zenity)
-windows_packages=(cmake make dpkg-dev g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix googletest wine wine64)
+windows_packages=(cmake make dpkg-dev g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix googletest wine wine64
+                  icoutils libxml2-utils)
+package_packages=(dpkg-dev file lintian desktop-file-utils)
 test_packages=(libgtest-dev libbenchmark-dev clang libclang-rt-dev clang-format
                xvfb xdotool x11-utils imagemagick)
 case "$purpose" in
     run) packages=("${run_packages[@]}") ;;
     windows) packages=("${windows_packages[@]}") ;;
-    test) packages=("${run_packages[@]}" "${windows_packages[@]}" "${test_packages[@]}") ;;
-    *) echo "usage: scripts/setup.sh run|windows|test" >&2; exit 2 ;;
+    package) packages=("${run_packages[@]}" "${package_packages[@]}") ;;
+    test) packages=("${run_packages[@]}" "${windows_packages[@]}" "${package_packages[@]}" "${test_packages[@]}") ;;
+    *) echo "usage: scripts/setup.sh run|windows|package|test" >&2; exit 2 ;;
 esac
 
 missing=()
@@ -29,7 +33,7 @@ done
 # SDL2 for Windows is built from the source of Debian's own libsdl2 package,
 # so apt needs source lists for the suites it already installs from.
 need_sources=false
-if [ "$purpose" != run ] && ! apt-cache showsrc libsdl2 2>/dev/null | grep -q '^Package: libsdl2$'; then
+if { [ "$purpose" = windows ] || [ "$purpose" = test ]; } && ! apt-cache showsrc libsdl2 2>/dev/null | grep -q '^Package: libsdl2$'; then
     need_sources=true
 fi
 [ "${#missing[@]}" -eq 0 ] && [ "$need_sources" = false ] && exit 0

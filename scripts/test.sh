@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the source layout check, the unit and
 # program tests under AddressSanitizer and UndefinedBehaviorSanitizer (real
-# windows under Xvfb), the release build, the delay timer under
-# ThreadSanitizer, a short run of each fuzz target, and the Windows build
-# with its tests under Wine.
+# windows under Xvfb), the release build, the plain Release build with its
+# tests as a packager makes it, the Debian package installed and run, the
+# delay timer under ThreadSanitizer, a short run of each fuzz target, and the
+# Windows build with its tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh test
@@ -20,6 +21,15 @@ ctest --preset debug -j "$jobs"
 echo "== release build of the program, as the run command makes it"
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$jobs"
+
+echo "== the plain build a packager runs: Release with the tests, warnings not errors"
+cmake -S . -B build/plain -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build/plain -j "$jobs"
+ctest --test-dir build/plain -j "$jobs" --output-on-failure
+
+echo "== the Debian package, installed and run, then removed"
+scripts/package.sh
+bash tests/package/package_test.sh build/package/korvelle_*_amd64.deb
 
 echo "== delay timer under ThreadSanitizer"
 cmake --preset tsan >/dev/null

@@ -76,7 +76,8 @@ int main(int argc, char* argv[]) {
         std::cout << kUsage << kSyntax;
     } else {
         if (sourcePath == nullptr) return usage("no SOURCE given");
-        if (outputPath == nullptr) return usage("no OUTPUT given: name the ROM image to write with -o OUTPUT");
+        if (outputPath == nullptr)
+            return usage("no OUTPUT given: name the ROM image to write with -o OUTPUT");
         if (sameFile(sourcePath, outputPath)) {
             std::cerr << "korvelle-asm: the output " << outputPath << " is the source " << sourcePath
                       << " itself; nothing was written\n";

@@ -426,8 +426,8 @@ private:
 
     // "Vx, byte | Vx, Vy | ...": every operand list that a mnemonic takes.
     static std::string formsOf(const std::string& mnemonic) {
-        static const char* const names[] = {"",  "Vx", "Vy", "byte", "nibble", "addr", "V0",
-                                            "I", "[I]", "DT", "K",   "F",      "B"};
+        static const char* const names[] = {"",  "Vx",  "Vy", "byte", "nibble", "addr", "V0",
+                                            "I", "[I]", "DT", "K",    "F",      "B"};
         std::string forms;
         for (int f = 0; f < kInstructionFormCount; ++f) {
             const InstructionForm& form = kInstructionForms[f];
@@ -546,7 +546,8 @@ std::string Assembly::errorText(const std::string& file) const {
         const std::string before = from > 0 ? "..." : "";
         const std::string after = to < source.size() ? "..." : "";
         std::string caret(before.size(), ' ');
-        for (std::size_t i = from; i < column && i < source.size(); ++i) caret += source[i] == '\t' ? '\t' : ' ';
+        for (std::size_t i = from; i < column && i < source.size(); ++i)
+            caret += source[i] == '\t' ? '\t' : ' ';
         text += "    " + before + source.substr(from, to - from) + after + "\n    " + caret + "^\n";
     }
     return text;

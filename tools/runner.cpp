@@ -35,7 +35,8 @@ bool parseHold(const std::string& text, std::vector<KeyHold>& holds, std::string
     if (!parseNumber(range.substr(0, dash), from)) return false;
     if (dash != std::string::npos && !parseNumber(range.substr(dash + 1), to)) return false;
     if (dash != std::string::npos && to <= from) {
-        error = "--hold " + text + " holds nothing: TO is the first instruction without the keys, so it must "
+        error = "--hold " + text +
+                " holds nothing: TO is the first instruction without the keys, so it must "
                 "be above FROM";
         return false;
     }

@@ -23,7 +23,7 @@ struct RunOptions {
     std::vector<KeyHold> holds;
     bool registers = false;
     bool trace = false;
-    long every = 0;  // print the display after every this many instructions; 0: never
+    long every = 0;     // print the display after every this many instructions; 0: never
     bool help = false;  // --help: print the summary and run nothing
     std::string romPath;
 };

@@ -56,7 +56,8 @@ bool isRegularFile(const std::string& path) {
 }
 
 bool sameFile(const std::string& a, const std::string& b) {
-    struct stat first {}, second {};
+    struct stat first {
+    }, second{};
     return stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
            first.st_ino == second.st_ino;
 }
@@ -64,7 +65,8 @@ bool sameFile(const std::string& a, const std::string& b) {
 bool replaceFile(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error) {
     struct stat info {};
     if (lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
-        error = "cannot write " + path + ": " + (S_ISLNK(info.st_mode) ? "a symbolic link" : "not a regular file");
+        error = "cannot write " + path + ": " +
+                (S_ISLNK(info.st_mode) ? "a symbolic link" : "not a regular file");
         return false;
     }
     std::string temporary = path + ".XXXXXX";
@@ -111,7 +113,10 @@ bool standardOutputWritten(std::string& error) {
     const bool flushed = std::fflush(stdout) == 0;
     const int flushError = errno;
     if (flushed && std::ferror(stdout) == 0) return true;
-    const int why = g_outputError != 0 ? g_outputError : flushError != 0 ? flushError : before != 0 ? before : EIO;
+    const int why = g_outputError != 0 ? g_outputError
+                    : flushError != 0  ? flushError
+                    : before != 0      ? before
+                                       : EIO;
     error = "cannot write standard output: " + reason(why);
     return false;
 }

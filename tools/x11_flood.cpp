@@ -43,7 +43,8 @@ long remaps(Display* display, Window window, long count) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    const bool counted = argc == 4 && (std::strcmp(argv[2], "cross") == 0 || std::strcmp(argv[2], "map") == 0);
+    const bool counted =
+        argc == 4 && (std::strcmp(argv[2], "cross") == 0 || std::strcmp(argv[2], "map") == 0);
     if (argc != 3 && !counted) {
         std::fprintf(stderr, "usage: x11_flood WINDOW-ID SECONDS | WINDOW-ID cross|map COUNT\n");
         return 2;

@@ -37,7 +37,8 @@ volatile std::sig_atomic_t g_stopSignal = 0;
 // process id, which is also its group's, cannot be taken by another process.
 bool hasEnded(pid_t pid) {
     siginfo_t info{};
-    return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+    return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == pid;
 }
 
 int reap(pid_t pid) {
@@ -95,14 +96,18 @@ int runDialog(char* const argv[], char* path, std::size_t capacity, int* status,
     // The line feed that ends the output is not part of the path; it is held
     // back until another byte shows that it was not the last.
     bool heldLineFeed = false;
+    auto append = [&](char c) {
+        if (length + 1 < capacity) {
+            path[length++] = c;
+        } else {
+            *overflow = true;
+        }
+    };
     auto take = [&](const char* chunk, ssize_t got) {
         for (ssize_t i = 0; i < got; ++i) {
-            if (heldLineFeed) {
-                if (length + 1 < capacity) path[length++] = '\n'; else *overflow = true;
-            }
+            if (heldLineFeed) append('\n');
             heldLineFeed = chunk[i] == '\n';
-            if (heldLineFeed) continue;
-            if (length + 1 < capacity) path[length++] = chunk[i]; else *overflow = true;
+            if (!heldLineFeed) append(chunk[i]);
         }
     };
     char chunk[256];

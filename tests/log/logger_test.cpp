@@ -234,9 +234,9 @@ TEST_F(LoggerTest, AFailedLogFileIsReportedOnceOnTheOtherSinks) {
     std::vector<std::string> lines;
     std::stringstream stream(out);
     for (std::string line; std::getline(stream, line);) lines.push_back(line.substr(10));
-    const std::vector<std::string> expected = {
-        "[INFO]\tfirst", "[ERROR]\tCannot write log.txt: No space left on device", "[SUCCESS]\tsecond",
-        "[DEBUG]\tthird"};
+    const std::vector<std::string> expected = {"[INFO]\tfirst",
+                                               "[ERROR]\tCannot write log.txt: No space left on device",
+                                               "[SUCCESS]\tsecond", "[DEBUG]\tthird"};
     EXPECT_EQ(lines, expected);
     EXPECT_EQ(g_platformRecord.debugLines.size(), 4u);
     EXPECT_TRUE(debugChannelHas("[ERROR]\tCannot write log.txt: No space left on device\n"));

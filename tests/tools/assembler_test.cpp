@@ -186,8 +186,8 @@ TEST(Assembler, AProgramTooBigForMemoryIsOneError) {
 TEST(Assembler, ArithmeticOnConstantsNeverOverflows) {
     std::string source = "C0 = 0xFFFFFF\n";
     for (int i = 1; i < 70; ++i) {
-        source +=
-            "C" + std::to_string(i) + " = C" + std::to_string(i - 1) + " + C" + std::to_string(i - 1) + "\n";
+        source += std::string("C") + std::to_string(i) + " = C" + std::to_string(i - 1) + " + C" +
+                  std::to_string(i - 1) + "\n";
     }
     source += "JP C69\n";
     const Assembly assembly = assemble(source);

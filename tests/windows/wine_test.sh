@@ -15,8 +15,29 @@ source "$HERE/scenarios.sh"
 
 (cd "$WORK" && cmake -E tar xf "$ZIP")
 RUN_DIR=$WORK/korvelle
-check "the zip holds one folder with the program, SDL2.dll, the ROMs, a README and SDL's licence" \
-    bash -c "cd '$RUN_DIR' && ls korvelle.exe SDL2.dll rom/pong rom/keypad README.txt SDL2-LICENSE.txt >/dev/null"
+check "the zip holds one folder with the program, SDL2.dll, the ROMs, a README and the notices" \
+    bash -c "cd '$RUN_DIR' && ls korvelle.exe SDL2.dll rom/pong rom/keypad README.txt SDL2-LICENSE.txt \
+             mingw-w64-LICENSE.txt >/dev/null"
+check "mingw-w64's notice covers winpthreads, which is linked in" \
+    grep -q 'winpthreads' "$RUN_DIR/mingw-w64-LICENSE.txt"
+check "README.txt ends every line with CR LF" bash -c "! grep -qv \$'\r\$' '$RUN_DIR/README.txt'"
+check "README.txt says where rom and log.txt are taken from" \
+    grep -q 'the folder it is started in' "$RUN_DIR/README.txt"
+
+# The resources built into korvelle.exe: the menu entry's icon, the version
+# and the manifest with the UTF-8 code page.
+resources=$WORK/resources
+mkdir -p "$resources"
+wrestool -x --type=14 -o "$resources" "$RUN_DIR/korvelle.exe" 2>/dev/null
+check "korvelle.exe carries the icon, in every size of docs/icon/korvelle.ico" \
+    bash -c "[ \"\$(icotool -l '$resources'/*.ico | sed 's/^--icon --index=[0-9]* //')\" = \
+              \"\$(icotool -l '$HERE/../../docs/icon/korvelle.ico' | sed 's/^--icon --index=[0-9]* //')\" ]"
+wrestool -x --raw --type=16 "$RUN_DIR/korvelle.exe" >"$resources/version" 2>/dev/null
+check "and version information with the program's version" \
+    bash -c "strings -el '$resources/version' | grep -qx 'Korvelle' && strings -el -n 3 '$resources/version' | grep -qx '0.1'"
+wrestool -x --raw --type=24 "$RUN_DIR/korvelle.exe" >"$resources/manifest" 2>/dev/null
+check "and a well-formed manifest asking for the UTF-8 code page" \
+    bash -c "xmllint --noout '$resources/manifest' && grep -q '<activeCodePage[^>]*>UTF-8</activeCodePage>' '$resources/manifest'"
 write_key_rom "$RUN_DIR/rom/pong"
 CLOSE=$WORK/x11_close
 c++ -O1 -o "$CLOSE" "$HERE/../../tools/x11_close.cpp" -lX11
@@ -87,6 +108,16 @@ quit_by_escape
 
 # 3. A typed name runs that ROM; the close request quits.
 scenario_chosen_rom_close keypad
+
+# A name outside the ANSI code page is picked, logged and loaded as it is:
+# with the UTF-8 code page, the ANSI calls, fopen and the log all take it.
+write_key_rom "$RUN_DIR/rom/пинг"
+start_program
+dialog=$(dialog_window)
+choose_in "$dialog" пинг
+check "a ROM named in Cyrillic is logged by its name" log_has $'[INFO]\tOpening '"$(logged_path пинг)"
+check "and loaded" log_has $'[SUCCESS]\t'"$(logged_path пинг) opened (32B)"
+quit_by_escape
 
 # 4. Browsing into a sub-folder moves the process's folder; a cancel after
 #    it still finds rom/pong from the folder the program started in.
