@@ -1,0 +1,149 @@
+#include "frontend/startup.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "core/cpu.h"
+#include "core/delay_timer.h"
+#include "frontend/rom_file.h"
+#include "log/logger.h"
+#include "platform/files.h"
+#include "platform/platform.h"
+
+char g_romPath[2048];
+
+namespace {
+
+constexpr int kVersionMajor = 0;
+constexpr int kVersionMinor = 1;
+constexpr int kWindowX = 20;
+constexpr int kWindowY = 20;
+constexpr int kWindowWidth = 256;
+constexpr int kWindowHeight = 128;
+constexpr const char* kDefaultRom = "rom/pong";
+constexpr Uint32 kTimerInterval = 16;
+
+// Where no display can be reached SDL falls back to its offscreen driver,
+// and the game would run in a window nobody can see or close. That is no
+// start, unless that driver was asked for by name.
+bool videoIsVisible() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr) return false;
+    if (std::strcmp(driver, "offscreen") != 0) return true;
+    const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return requested != nullptr && std::strstr(requested, "offscreen") != nullptr;
+}
+
+// Only a quit request and the window's own events are acted on. Every other
+// kind is turned off at its source, so that input the program never reads
+// (pointer motion, key and text events, and the like) cannot pile up in the
+// queue ahead of a quit. The keyboard state stays current without them.
+void ignoreUnusedEvents() {
+    for (Uint32 type = SDL_FIRSTEVENT + 1; type < SDL_LASTEVENT; ++type) {
+        if (type != SDL_QUIT && type != SDL_WINDOWEVENT) {
+            SDL_EventState(type, SDL_IGNORE);
+        }
+    }
+}
+
+}  // namespace
+
+void shutDown(Session& session) {
+    SDL_FreeSurface(session.canvas);
+    SDL_DestroyWindow(session.window);
+    SDL_Quit();
+    g_logger->info("Goodbye");
+}
+
+int startBeforeDialog(Session& session) {
+    guardStandardStreams();
+    watchStopSignals();
+    g_logger = new Logger();
+    g_logger->info("Korvelle version %d.%d", kVersionMajor, kVersionMinor);
+    g_logger->info("Written by the Korvelle developers");
+
+    // The window surface is a plain software framebuffer. Left to itself SDL
+    // would back it with a GPU renderer, which for a 256 x 128 picture costs
+    // far more memory and start-up time than it saves.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // The stop signals are the platform layer's (watchStopSignals), so that
+    // none is lost in a full event queue and none that was ignored at start
+    // is taken over.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetMainReady();
+    if (SDL_Init(SDL_INIT_VIDEO) < 0 || !videoIsVisible()) {
+        g_logger->fatal("SDL_Init failed");
+        return 1;
+    }
+    ignoreUnusedEvents();
+    noteWindowEvents(session);
+    g_logger->success("SDL_Init successful");
+
+    session.window =
+        SDL_CreateWindow("Korvelle", kWindowX, kWindowY, kWindowWidth, kWindowHeight, SDL_WINDOW_SHOWN);
+    if (session.window == nullptr) {
+        g_logger->fatal("Cannot create main window");
+        return 1;
+    }
+    g_logger->success("Main window created");
+    muteUnusedWindowInput(session.window);
+
+    session.windowSurface = SDL_GetWindowSurface(session.window);
+    if (session.windowSurface == nullptr) {
+        g_logger->fatal("Cannot get window surface!");
+        return 1;
+    }
+    session.canvas = SDL_CreateRGBSurface(0, kDisplayWidth, kDisplayHeight, 32, 0, 0, 0, 0);
+    if (session.canvas == nullptr) {
+        g_logger->fatal("Cannot create canvas surface!");
+        return 1;
+    }
+    return kStartGoesOn;
+}
+
+int startAfterDialog(Session& session, bool chosen, long dialogError) {
+    // A cancelled or failed dialog is no failure: the bundled game runs.
+    if (!chosen) {
+        g_logger->debug("GetOpenFileName problem!: %d", static_cast<int>(dialogError));
+        std::snprintf(g_romPath, sizeof g_romPath, "%s", kDefaultRom);
+    }
+    // A request to end the program before or while the dialog was up (the
+    // dialog is gone by now) is a quit like one during play.
+    if (stopRequested() || SDL_QuitRequested()) {
+        shutDown(session);
+        return 0;
+    }
+    g_logger->info("Opening %s", g_romPath);
+
+    static std::uint8_t rom[kRomFileMax];
+    long romSize = 0;
+    if (!readRomFile(g_romPath, rom, &romSize)) {
+        return 1;
+    }
+
+    g_logger->info("Creating CPU");
+    g_cpu = new CPU();
+    if (!g_cpu->loadRom(rom, static_cast<std::uint16_t>(romSize))) {
+        return 1;
+    }
+    g_logger->info("ROM copied to memory");
+    g_cpu->reset();
+
+    std::srand(static_cast<std::uint32_t>(std::time(nullptr)));
+    g_logger->info("Seed initialized");
+
+    // Without its tick the delay timer would never fall, and every ROM that
+    // paces itself with it would freeze: that is no start.
+    if (SDL_AddTimer(kTimerInterval, delayTimerTick, nullptr) == 0) {
+        g_logger->fatal("Cannot start the delay timer");
+        return 1;
+    }
+    session.cpu = g_cpu;
+    session.running = true;
+    session.cpuRunning = true;
+    return kStartGoesOn;
+}

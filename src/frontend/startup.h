@@ -1,0 +1,27 @@
+#pragma once
+
+#include "frontend/pass.h"
+
+// The program's start-up and shutdown, in two halves around the open-file
+// dialog, so that a host whose dialog cannot block (a web page, which waits
+// for a click) continues start-up when the choice is made. Each half
+// returns kStartGoesOn while start-up goes on, or else the exit code.
+inline constexpr int kStartGoesOn = -1;
+
+// The logger and its banner, SDL, the window and the canvas.
+int startBeforeDialog(Session& session);
+
+// What follows the dialog: chosen tells whether g_romPath holds a chosen
+// file; otherwise dialogError is the dialog's error code and rom/pong runs.
+// Then the file, the CPU, the ROM, the seed and the delay timer. A stop
+// requested before or during the dialog is a quit (0).
+int startAfterDialog(Session& session, bool chosen, long dialogError);
+
+// After the last pass: the SDL objects are released and "Goodbye" logged.
+void shutDown(Session& session);
+
+// The ROM file's path: the file chosen in the dialog, or rom/pong.
+extern char g_romPath[2048];
+
+// The dialog's starting folder.
+inline constexpr const char* kDialogFolder = "./rom/";
