@@ -4,6 +4,8 @@
 #   scripts/setup.sh windows  what cross-building korvelle.exe needs, with
 #                             Debian's source lists enabled for SDL2's source
 #   scripts/setup.sh package  what building the Debian package needs
+#   scripts/setup.sh web      what building the web page and its browser
+#                             test needs, with Debian's source lists
 #   scripts/setup.sh test     all of that, and what every test needs
 # As root it installs them with apt-get; otherwise it prints the line to run.
 set -euo pipefail
@@ -13,14 +15,17 @@ run_packages=(cmake g++ make libsdl2-dev libx11-dev zenity)
 windows_packages=(cmake make dpkg-dev g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix googletest wine wine64
                   icoutils libxml2-utils)
 package_packages=(dpkg-dev file lintian desktop-file-utils)
+web_packages=(cmake make dpkg-dev emscripten nodejs chromium)
 test_packages=(libgtest-dev libbenchmark-dev clang libclang-rt-dev clang-format
                xvfb xdotool x11-utils imagemagick)
 case "$purpose" in
     run) packages=("${run_packages[@]}") ;;
     windows) packages=("${windows_packages[@]}") ;;
     package) packages=("${run_packages[@]}" "${package_packages[@]}") ;;
-    test) packages=("${run_packages[@]}" "${windows_packages[@]}" "${package_packages[@]}" "${test_packages[@]}") ;;
-    *) echo "usage: scripts/setup.sh run|windows|package|test" >&2; exit 2 ;;
+    web) packages=("${web_packages[@]}") ;;
+    test) packages=("${run_packages[@]}" "${windows_packages[@]}" "${package_packages[@]}" "${web_packages[@]}"
+                    "${test_packages[@]}") ;;
+    *) echo "usage: scripts/setup.sh run|windows|package|web|test" >&2; exit 2 ;;
 esac
 
 missing=()
@@ -30,10 +35,18 @@ for package in "${packages[@]}"; do
     fi
 done
 
-# SDL2 for Windows is built from the source of Debian's own libsdl2 package,
-# so apt needs source lists for the suites it already installs from.
+# The browser test's driver comes from npm. Where Node itself brings npm (as
+# some builds of nodejs do, which then conflict with Debian's npm package),
+# that one serves.
+if { [ "$purpose" = web ] || [ "$purpose" = test ]; } && ! command -v npm >/dev/null; then
+    missing+=(npm)
+fi
+
+# SDL2 for Windows and for the web is built from the source of Debian's own
+# libsdl2 package, so apt needs source lists for the suites it already
+# installs from.
 need_sources=false
-if { [ "$purpose" = windows ] || [ "$purpose" = test ]; } && ! apt-cache showsrc libsdl2 2>/dev/null | grep -q '^Package: libsdl2$'; then
+if { [ "$purpose" = windows ] || [ "$purpose" = web ] || [ "$purpose" = test ]; } && ! apt-cache showsrc libsdl2 2>/dev/null | grep -q '^Package: libsdl2$'; then
     need_sources=true
 fi
 [ "${#missing[@]}" -eq 0 ] && [ "$need_sources" = false ] && exit 0

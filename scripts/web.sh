@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Sets up and builds Korvelle for the web with Debian's Emscripten, and
+# writes build/web/site/: index.html, korvelle.js, korvelle.wasm and the
+# bundled ROMs. SDL2 for the web is built once from the source of Debian's
+# own libsdl2 package into build/web/sdl2/, and reused by later runs while
+# its version stays the same.
+#   scripts/web.sh           build the site
+#   scripts/web.sh --serve   build it, then serve it on 127.0.0.1
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh web
+top=$PWD/build/web
+sdl=$top/sdl2
+mkdir -p "$sdl"
+# emcc's JavaScript optimiser needs Debian's node modules (acorn and the
+# like), which Node does not look in by itself.
+export NODE_PATH=/usr/share/nodejs
+
+# The same libsdl2 version as the Linux build uses, where that is installed.
+version=$(dpkg-query -W -f='${source:Version}' libsdl2-dev 2>/dev/null || true)
+want=${version:-$(apt-cache showsrc libsdl2 | sed -n 's/^Version: //p' | head -n 1)}
+if [ "$(cat "$sdl/prefix/VERSION" 2>/dev/null)" != "$want" ]; then
+    echo "== SDL2 $want for the web, from Debian's libsdl2 source"
+    rm -rf "$sdl/source" "$sdl/build" "$sdl/prefix"
+    mkdir -p "$sdl/source"
+    (cd "$sdl/source" && apt-get source -qq "libsdl2=$want" >/dev/null 2>&1)
+    src=$(find "$sdl/source" -mindepth 1 -maxdepth 1 -type d -name 'libsdl2-*' | head -n 1)
+    # The browser's main thread runs everything: no threads. The program
+    # needs video, events and timers; SDL2main is not needed.
+    emcmake cmake -S "$src" -B "$sdl/build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$sdl/prefix" \
+        -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL2_DISABLE_SDL2MAIN=ON -DSDL_THREADS=OFF \
+        -DSDL_AUDIO=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF \
+        -DSDL_HIDAPI=OFF >/dev/null
+    cmake --build "$sdl/build" -j "$(nproc)" >/dev/null
+    cmake --install "$sdl/build" >/dev/null
+    echo "$want" >"$sdl/prefix/VERSION"
+    rm -rf "$sdl/source" "$sdl/build"
+fi
+
+echo "== korvelle.js and korvelle.wasm"
+cmake --preset web >/dev/null
+cmake --build --preset web -j "$(nproc)"
+rm -rf "$top/site"
+cmake --install "$top/korvelle" --prefix "$top/site" >/dev/null
+echo "wrote build/web/site/"
+
+if [ "${1:-}" = --serve ]; then
+    echo "Serving build/web/site/ until Ctrl+C; open the address below."
+    exec node tests/web/serve.mjs "$top/site" 8080
+fi
