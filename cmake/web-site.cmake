@@ -10,3 +10,4 @@ target_link_options(korvelle PRIVATE
 install(TARGETS korvelle RUNTIME DESTINATION .)
 install(FILES $<TARGET_FILE_DIR:korvelle>/korvelle.wasm web/index.html web/page.js DESTINATION .)
 install(FILES rom/pong rom/keypad DESTINATION rom)
+install(FILES docs/icon/korvelle.ico DESTINATION . RENAME favicon.ico)

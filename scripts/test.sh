@@ -3,8 +3,9 @@
 # program tests under AddressSanitizer and UndefinedBehaviorSanitizer (real
 # windows under Xvfb), the release build, the plain Release build with its
 # tests as a packager makes it, the Debian package installed and run, the
-# delay timer under ThreadSanitizer, a short run of each fuzz target, and the
-# Windows build with its tests under Wine.
+# delay timer under ThreadSanitizer, a short run of each fuzz target, the web
+# build with its tests under Node and in Chromium, and the Windows build with
+# its tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh test
@@ -38,6 +39,12 @@ ctest --preset tsan -j "$jobs"
 
 echo "== a short run of every fuzz target"
 fuzz/run.sh 10
+
+echo "== the web page: the machine's tests under Node, the page in Chromium"
+scripts/web.sh
+ctest --preset web
+(cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
+node tests/web/browser_test.mjs build/web/site
 
 echo "== korvelle.exe and the machine's tests under Wine"
 scripts/windows.sh
