@@ -214,7 +214,19 @@ const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
   await page.context().close();
 }
 
-// 5. Files the machine cannot take: the "Logger" box, then exit code 1.
+// 5. A ROM dropped onto the page is a choice too.
+{
+  const { page } = await openPage();
+  await page.evaluate((bytes) => {
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([new Uint8Array(bytes)], "dropped", { type: "application/octet-stream" }));
+    document.body.dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  }, [...keyRom]);
+  check("a ROM dropped onto the page runs", await waitForLine(page, "[SUCCESS]\t/chosen/dropped opened (32B)"));
+  await page.context().close();
+}
+
+// 6. Files the machine cannot take: the "Logger" box, then exit code 1.
 for (const [name, message] of [["huge", "Rom size > 4096..."], ["image3585", "ROM size is too big!"]]) {
   const { page } = await openPage();
   await chooseInChooser(page, name);
