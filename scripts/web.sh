@@ -16,15 +16,10 @@ mkdir -p "$sdl"
 # like), which Node does not look in by itself.
 export NODE_PATH=/usr/share/nodejs
 
-# The same libsdl2 version as the Linux build uses, where that is installed.
-version=$(dpkg-query -W -f='${source:Version}' libsdl2-dev 2>/dev/null || true)
-want=${version:-$(apt-cache showsrc libsdl2 | sed -n 's/^Version: //p' | head -n 1)}
-if [ "$(cat "$sdl/prefix/VERSION" 2>/dev/null)" != "$want" ]; then
-    echo "== SDL2 $want for the web, from Debian's libsdl2 source"
-    rm -rf "$sdl/source" "$sdl/build" "$sdl/prefix"
-    mkdir -p "$sdl/source"
-    (cd "$sdl/source" && apt-get source -qq "libsdl2=$want" >/dev/null 2>&1)
-    src=$(find "$sdl/source" -mindepth 1 -maxdepth 1 -type d -name 'libsdl2-*' | head -n 1)
+source scripts/sdl_source.sh
+if sdl_prepare "$sdl"; then
+    echo "== SDL2 $SDL_VERSION for the web, from Debian's libsdl2 source"
+    src=$SDL_SOURCE
     # The browser's main thread runs everything: no threads. The program
     # needs video, events and timers; SDL2main is not needed.
     emcmake cmake -S "$src" -B "$sdl/build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$sdl/prefix" \
@@ -33,8 +28,7 @@ if [ "$(cat "$sdl/prefix/VERSION" 2>/dev/null)" != "$want" ]; then
         -DSDL_HIDAPI=OFF >/dev/null
     cmake --build "$sdl/build" -j "$(nproc)" >/dev/null
     cmake --install "$sdl/build" >/dev/null
-    echo "$want" >"$sdl/prefix/VERSION"
-    rm -rf "$sdl/source" "$sdl/build"
+    sdl_done "$sdl"
 fi
 
 echo "== korvelle.js and korvelle.wasm"

@@ -25,3 +25,9 @@ start_program() {
         >"$WORK/stdout" 2>"$WORK/stderr"' "$@") &
     pid=$!
 }
+
+# The window of a run, once its ROM runs.
+running_window() {
+    local window
+    window=$(korvelle_window) && log_has $'[INFO]\tSeed initialized' && echo "$window"
+}

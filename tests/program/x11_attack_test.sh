@@ -9,10 +9,6 @@ source "$(dirname "$0")/lib.sh"
 CLOSE=$(realpath "$2")
 FLOOD=$(realpath "$3")
 source "$HERE/linux_window.sh"
-running_window() {
-    local window
-    window=$(korvelle_window) && log_has $'[INFO]\tSeed initialized' && echo "$window"
-}
 no_box_left() { [ -z "$(xwininfo -root -tree | awk '$2 == "\"Logger\":"')" ]; }
 # A marker no other process on the machine carries: the fake dialogs' sleeps.
 marker=$((RANDOM + 40000))

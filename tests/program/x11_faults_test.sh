@@ -8,11 +8,6 @@ source "$(dirname "$0")/lib.sh"
 CLOSE=$(realpath "$2")
 FLOOD=$(realpath "$3")
 source "$HERE/linux_window.sh"
-# The window of a run whose dialog is cancelled, once the ROM runs.
-running_window() {
-    local window
-    window=$(korvelle_window) && log_has $'[INFO]\tSeed initialized' && echo "$window"
-}
 same_picture() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = 0 ]; }
 # shows_picture WINDOW SHOT EXPECTED: a new screenshot is that picture.
 shows_picture() { shoot "$1" "$2" && same_picture "$2" "$3"; }
