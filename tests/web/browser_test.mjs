@@ -128,14 +128,23 @@ const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
   check("the panel shows the same lines", same(await panelLines(page), expected));
   check("the debugger channel (console.debug) carries every line", same(lines.debug, lines.log));
   check("rom/pong shows in 4 x 4 blocks", await eventually(async () => inBlocks(await canvasPixels(page))));
-  const rate = await page.evaluate(async () => {
-    const passes = () => Module.ccall("korvellePasses", "number", [], []);
-    const [from, start] = [passes(), performance.now()];
+  // Counted between two animation frames 5 s apart, read after the
+  // program's own frame callback has run the passes those frames owe, so
+  // that the count and the clock are read together.
+  const { passes, elapsed } = await page.evaluate(async () => {
+    const count = () => Module.ccall("korvellePasses", "number", [], []);
+    const afterFrame = () => new Promise((resolve) => requestAnimationFrame(() => resolve([count(), performance.now()])));
+    const [from, start] = await afterFrame();
     await new Promise((resolve) => setTimeout(resolve, 5000));
-    return ((passes() - from) * 1000) / (performance.now() - start);
+    const [to, end] = await afterFrame();
+    return { passes: to - from, elapsed: end - start };
   });
-  console.log(`  instructions a second: ${rate.toFixed(1)}`);
-  check("it runs between 450 and 500 instructions a second, over 5 seconds", rate >= 450 && rate <= 500);
+  const rate = (passes * 1000) / elapsed;
+  console.log(`  instructions a second: ${rate.toFixed(1)} (${passes} in ${elapsed.toFixed(0)} ms)`);
+  // At one pass per 2 ms; each of the two readings may stand up to one pass
+  // off the clock read beside it, never more.
+  check("it runs between 450 and 500 instructions a second, over 5 seconds",
+    rate >= 450 && passes <= elapsed / 2 + 2);
   await page.click("#stop");
   check("the stop button ends the run with Goodbye", await waitForLine(page, "[INFO]\tGoodbye"));
   check("and exit code 0", (await exitCode(page)) === "0");
