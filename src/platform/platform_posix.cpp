@@ -159,7 +159,11 @@ void showMessageBox(const char* caption, const char* text) {
     if (pid == 0) {
         setpgid(0, 0);
         for (const int signal : kStopSignals) std::signal(signal, SIG_DFL);
-        SDL_ShowSimpleMessageBox(0, caption, text, nullptr);
+        // Standard error is no sink of the log; it only tells a developer
+        // why a box never showed.
+        if (SDL_ShowSimpleMessageBox(0, caption, text, nullptr) != 0) {
+            std::fprintf(stderr, "korvelle: no message box: %s\n", SDL_GetError());
+        }
         _exit(0);
     }
     setpgid(pid, pid);

@@ -9,6 +9,9 @@ source "$(dirname "$0")/lib.sh"
 CLOSE=$(realpath "$2")
 FLOOD=$(realpath "$3")
 source "$HERE/linux_window.sh"
+box_up() {
+    [ -n "$(box_window)" ] || { tail -n 4 "$WORK/stdout" "$WORK/stderr"; false; }
+}
 no_box_left() { [ -z "$(xwininfo -root -tree | awk '$2 == "\"Logger\":"')" ]; }
 # A marker no other process on the machine carries: the fake dialogs' sleeps.
 marker=$((RANDOM + 40000))
@@ -38,7 +41,7 @@ flood_then cross 40000 SIGTERM
 head -c 4097 /dev/zero >"$WORK/rom/pong"
 for signal in TERM INT HUP; do
     start_program
-    check "SIG$signal: the box is up" [ -n "$(box_window)" ]
+    check "SIG$signal: the box is up" box_up
     kill -s "$signal" "$pid"
     wait_exit 2
     check "SIG$signal while the box is up ends start-up with exit code 1" status_is 1
