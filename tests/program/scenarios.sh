@@ -66,7 +66,8 @@ scenario_fatal_box() {
     dialog=$(dialog_window)
     choose_in "$dialog" "$1"
     box=$(box_window)
-    check "$1: a FATAL line shows the box with caption Logger" [ -n "$box" ]
+    check "$1: a FATAL line shows the box with caption Logger" \
+        bash -c "[ -n '$box' ] || { tail -n 3 '$RUN_DIR/log.txt' '$RUN_DIR/stderr'; false; }"
     check "$1: the line is in log.txt while the box is shown" log_has "$2"
     press_in "$box" Return
     wait_exit 10
