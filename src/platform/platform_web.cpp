@@ -1,8 +1,7 @@
-// The web page: the browser console as the debugger channel, a modal box of
-// the page's own, and a stop requested by the page. The page has no
-// blocking file dialog: it offers the choice itself and continues start-up
-// when it is made (frontend/main_web.cpp), so chooseFile only reports a
-// cancel.
+// The web page: the browser console as the debugger channel and a modal box
+// of the page's own. The page has no blocking file dialog: it offers the
+// choice itself and continues start-up when it is made
+// (frontend/main_web.cpp), so there is no chooseFile here.
 #include <emscripten.h>
 
 #include "platform/platform.h"
@@ -35,9 +34,3 @@ bool stopRequested() {
 }
 
 void muteUnusedWindowInput(SDL_Window*) {}
-
-bool chooseFile(const char*, char* path, std::size_t capacity, long* errorCode) {
-    if (capacity > 0) path[0] = '\0';
-    *errorCode = 0;
-    return false;
-}
