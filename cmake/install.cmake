@@ -23,6 +23,9 @@ foreach(size 16 32 48 64 128 256)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME korvelle.png)
 endforeach()
 install(FILES README.md packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The README's links lead into docs/, which goes beside it.
+install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs FILES_MATCHING PATTERN "*.md" PATTERN "*.png"
+        PATTERN icon EXCLUDE PATTERN man EXCLUDE)
 
 # Manual pages and the changelog go in compressed, as Debian keeps them.
 set(compressed)

@@ -1,6 +1,6 @@
 # What the Windows zip holds, laid out as a user unpacks it: the program
 # with SDL2.dll beside it, rom/ beside both, a README with Windows line
-# ends, and the notices of the code linked into it: SDL's, and mingw-w64's
+# ends, Korvelle's licence, and the notices of the code linked into it: SDL's, and mingw-w64's
 # for its C runtime start-up code and winpthreads, which -static puts into
 # korvelle.exe. Both notices come from the Debian packages that supply the
 # code.
@@ -13,10 +13,13 @@ endif()
 file(READ docs/windows-README.txt readme)
 string(REPLACE "\n" "\r\n" readme "${readme}")
 file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/README.txt "${readme}")
+file(READ LICENSE licence)
+string(REPLACE "\n" "\r\n" licence "${licence}")
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt "${licence}")
 
 install(TARGETS korvelle RUNTIME DESTINATION .)
 install(FILES $<TARGET_FILE:SDL2::SDL2> DESTINATION .)
 install(FILES rom/pong rom/keypad DESTINATION rom)
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt DESTINATION .)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt DESTINATION .)
 install(FILES ${SDL2_DIR}/../../../share/licenses/SDL2/LICENSE.txt DESTINATION . RENAME SDL2-LICENSE.txt)
 install(FILES ${KORVELLE_MINGW_NOTICE} DESTINATION . RENAME mingw-w64-LICENSE.txt)
