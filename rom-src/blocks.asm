@@ -226,6 +226,7 @@ drop:
         LD   I, bottoms
         ADD  I, VA
         DRW  VC, VD, 8          ; the cells it gains, at its new place
+        LD   VE, K              ; nowarn
         LD   V0, VD
         ADD  V0, -2
         LD   I, tops
@@ -248,6 +249,7 @@ left:
         LD   I, lefts
         ADD  I, VA
         DRW  VC, VD, 8
+        LD   VE, K              ; nowarn
         LD   V0, VC
         ADD  V0, 2
         LD   I, rights
@@ -267,6 +269,7 @@ right:
         LD   I, rights
         ADD  I, VA
         DRW  VC, VD, 8
+        LD   VE, K              ; nowarn
         LD   V0, VC
         ADD  V0, -2
         LD   I, lefts
@@ -289,6 +292,7 @@ turn:
         LD   I, turn_gains
         ADD  I, VA
         DRW  VC, VD, 8
+        LD   VE, K              ; nowarn
         LD   I, turn_losses
         ADD  I, VA
         DRW  VC, VD, 8
@@ -426,14 +430,14 @@ shift_load:
         SHR  V0
         SHR  V0                 ; the row's pixel row: index / 8
         LD   V1, WELL_X
-        LD   I, map + BUF
+        LD   V2, WELL_X + 8
+        LD   V3, WELL_X + 16
+        LD   I, map + BUF       ; the three draws back to back
         DRW  V1, V0, 2
-        ADD  V1, 8
         LD   I, map + BUF + 2
-        DRW  V1, V0, 2
-        ADD  V1, 8
+        DRW  V2, V0, 2
         LD   I, map + BUF + 4
-        DRW  V1, V0, 2
+        DRW  V3, V0, 2
         LD   V0, VA
         OR   V0, VB
         OR   V0, VC
