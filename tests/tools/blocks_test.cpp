@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -395,6 +396,7 @@ struct Player {
 struct GameRecord {
     int frames = 0, locks = 0, rowsCleared = 0, spawns = 0;
     bool over = false;
+    std::set<int> kinds;
 };
 
 // Plays one game to its end with the player, checking all the way: at
@@ -441,6 +443,13 @@ GameRecord playGame(BlocksPlay& play, Player& player, long limit) {
             }
             ++record.spawns;
             record.over = !enters;
+            if (enters) {
+                const State entered = play.state();
+                EXPECT_TRUE(entered.kind == s.next && entered.turn == 0 && entered.column == 3 &&
+                            entered.row == 0)
+                    << "the next piece enters at the top, unturned";
+                record.kinds.insert(entered.kind);
+            }
         }
         if (play.cpu.PC == over) record.over = true;
         if (play.cpu.PC == wait && (previous < wait || previous > wait + 6)) {
@@ -463,11 +472,12 @@ class BlocksGames : public testing::TestWithParam<unsigned> {};
 TEST_P(BlocksGames, TheFieldIsTheStateAtEveryFrameToTheEndAndARestart) {
     const unsigned seed = GetParam();
     BlocksPlay play(seed);
-    Player player(play, seed, 25 + static_cast<int>(seed % 4) * 5);
+    // Seed 42 plays long enough for the fall to reach its top speed.
+    Player player(play, seed, seed == 42 ? 90 : 25 + static_cast<int>(seed % 4) * 5);
     const GameRecord game = playGame(play, player, 1500000);
     ASSERT_TRUE(game.over) << "the game ended, after " << game.spawns << " pieces";
-    EXPECT_GE(game.rowsCleared, 3) << "the player cleared rows";
-    EXPECT_GT(game.spawns, player.skilled);
+    EXPECT_GE(game.rowsCleared, seed == 42 ? 20 : 3) << "the player cleared rows";
+    EXPECT_EQ(game.kinds.size(), 7u) << "all seven kinds came";
     // END stands under the preview; the game waits for all keys up, then
     // any key.
     play.run(300, [](long) { return kDrop; });
