@@ -22,7 +22,8 @@
 ;   frame uses what was noted. That it does not wait for a key is meant:
 ;   those lines say nowarn.
 ; - A key acts when it is pressed; held, left and right repeat after
-;   REPEAT frames, drop every frame, and turn never.
+;   REPEAT frames, drop every frame, and turn never. Drop still held when
+;   the next piece enters does not drop it: the key is pressed again.
 ;
 ; The well in memory (map, 256 bytes) has sixteen bytes a row: columns 0 to
 ; 9 are the well's cells (0 empty, else the cell's two pixels in its sprite
@@ -35,7 +36,8 @@
 ;   V0      scratch
 ;   V1..V6  scratch: the cells tested, the place tested (V5 its shape, V6 its box)
 ;   V7      the key that acted last and is still held (NO_KEY: none)
-;   V8      frames until a held left or right repeats
+;   V8      frames until a held left or right repeats; HELD_OVER: drop is
+;           held from the last piece, and waits for a new press
 ;   V9      frames until gravity moves the piece (0: at the next frame free)
 ;   VA      the piece: kind * 32 + turn * 8, its entry in the tables
 ;   VB      its box's index in the map
@@ -46,6 +48,7 @@
 
 FRAME       = 8         ; delay-timer ticks per frame (16 ms each)
 REPEAT      = 3         ; frames a left or right key is held before it repeats
+HELD_OVER   = 0xFF      ; V8 while drop is still held from the piece before
 START_FALL  = 5         ; frames per row at the start
 SPEEDUP     = 5         ; rows cleared between two speed-ups (one frame less a row)
 NO_KEY      = 0xFF
@@ -184,7 +187,7 @@ frame:
         SNE  VE, NO_KEY
         LD   V7, NO_KEY         ; released: its next press is a new one
         SNE  V1, KEY_DROP
-        JP   drop
+        JP   drop_held
         SNE  V1, KEY_LEFT
         JP   held
         SE   V1, KEY_RIGHT
@@ -195,6 +198,10 @@ held:
         JP   gravity
         LD   V8, 1
         JP   sideways
+drop_held:
+        SE   V8, HELD_OVER
+        JP   drop
+        JP   gravity
 pressed:
         LD   V7, V1
         SNE  VE, NO_KEY
@@ -617,6 +624,8 @@ spawn:
         DRW  V0, V1, 4
         LD   I, map + SAVE
         LD   V9, [I]
+        SNE  V7, KEY_DROP
+        LD   V8, HELD_OVER      ; drop held from the last piece does not drop this one
         LD   I, map + FALL
         LD   V0, [I]
         LD   V9, V0

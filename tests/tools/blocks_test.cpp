@@ -595,12 +595,29 @@ TEST(Blocks, DropHeldFallsARowAFrame) {
     EXPECT_LE(falling.state().row - row, 2);
 }
 
+// Drop still held when the next piece enters leaves that piece to gravity
+// until drop is pressed again.
+TEST(Blocks, DropHeldFromTheLastPieceWaitsForANewPress) {
+    BlocksPlay play = begun(6);
+    const auto drop = [](long) { return kDrop; };
+    ASSERT_TRUE(play.runTo("lock", 3000, drop));
+    ASSERT_TRUE(play.runTo("wait", 3000, drop));
+    const int row = play.state().row;
+    play.run(640, drop);
+    EXPECT_LE(play.state().row - row, 2) << "held over";
+    play.run(100);
+    const int again = play.state().row;
+    play.run(640, drop);
+    EXPECT_GE(play.state().row - again, 7) << "pressed again";
+}
+
 // The game ends when a new piece cannot enter: dropping every piece where
 // it appears piles them up in the middle until one cannot.
 TEST(Blocks, TheGameEndsWhenANewPieceCannotEnter) {
     for (unsigned seed : {7u, 8u}) {
         BlocksPlay play(seed);
-        ASSERT_TRUE(play.runTo("game_over", 200000, [](long) { return kDrop; })) << "seed " << seed;
+        const auto presses = [](long step) { return step % 500 < 400 ? kDrop : 0u; };
+        ASSERT_TRUE(play.runTo("game_over", 200000, presses)) << "seed " << seed;
         const State s = play.state();
         EXPECT_FALSE(fits(s.well, s.next, 0, 3, 0));
         EXPECT_TRUE(s.well[0][3] || s.well[0][4] || s.well[0][5] || s.well[1][4])
