@@ -80,6 +80,7 @@ ROWS_LEFT   = 292       ; rows of the box still to examine
 CLEARED     = 293       ; rows this piece has cleared so far
 SCORE       = 294       ; the score's three digits, hundreds first
 PAIRS       = 297       ; each digit's old and new value, for the redraw
+Y_AT        = 303       ; the pixel row of the row being cleared
 
 start:
         ; The first draw follows the clear at once: nothing stays blank.
@@ -339,7 +340,7 @@ collides:
         RET
 
 ; The piece locks: its cells go into the map (the screen shows them
-; already), then the four rows of its box are examined from the top down.
+; already), then the rows it lies in are examined from the top down.
 ; A full row is cleared, the rows above it moving down one; the rows below
 ; are the ones still to examine.
 lock:
@@ -361,11 +362,14 @@ lock:
         CALL fill
         LD   V0, V4
         CALL fill
-        LD   V0, VD
-        SHL  V0
-        SHL  V0
-        SHL  V0                 ; the box's row * 16: its first row's index
-        LD   V1, 4
+        LD   I, cells + 5
+        ADD  I, VA
+        LD   V1, [I]            ; V0: the piece's first row in the box, V1: its rows
+        LD   V2, VD
+        SHL  V2
+        SHL  V2
+        SHL  V2                 ; the box's row * 16: its first row's index
+        ADD  V0, V2
         LD   V2, 0
         LD   I, map + ROW_AT
         LD   [I], V2            ; ROW_AT, ROWS_LEFT, CLEARED
@@ -400,15 +404,15 @@ examine:
         LD   VA, 0xFF
         LD   VB, 0xFF
         LD   VC, 0xF0
-shift:
-        LD   I, no_cells
-        SNE  VD, 0
-        JP   shift_load
         LD   V0, VD
-        ADD  V0, UP_ROW
-        LD   I, map
-        ADD  I, V0
-shift_load:
+        SHR  V0
+        SHR  V0
+        SHR  V0
+        LD   I, map + Y_AT
+        LD   [I], V0            ; the row's pixel row: index / 8
+shift:
+        LD   I, map - ROW       ; above row 0: no_cells
+        ADD  I, VD
         LD   V9, [I]
         LD   I, map
         ADD  I, VD
@@ -432,10 +436,8 @@ shift_load:
         LD   VA, V6
         LD   VB, V7
         LD   VC, V9
-        LD   V0, VD
-        SHR  V0
-        SHR  V0
-        SHR  V0                 ; the row's pixel row: index / 8
+        LD   I, map + Y_AT
+        LD   V0, [I]
         LD   V1, WELL_X
         LD   V2, WELL_X + 8
         LD   V3, WELL_X + 16
@@ -445,14 +447,17 @@ shift_load:
         DRW  V2, V0, 2
         LD   I, map + BUF + 4
         DRW  V3, V0, 2
-        LD   V0, VA
-        OR   V0, VB
-        OR   V0, VC
-        SNE  V0, 0
+        LD   V5, VA
+        OR   V5, VB
+        OR   V5, VC
+        SNE  V5, 0
         JP   row_cleared
         SNE  VD, 0
         JP   row_cleared
         ADD  VD, UP_ROW
+        ADD  V0, -2
+        LD   I, map + Y_AT
+        LD   [I], V0
         JP   shift
 
 ; The n-th row that a piece clears scores n; every SPEEDUP rows, a row
@@ -674,7 +679,6 @@ floor_end:  db 0xF0
 letter_n:   db 0x90, 0xD0, 0xB0, 0x90, 0x90
 empty_row:  db 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF
 solid_row:  db 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF
-no_cells:   db 0, 0, 0, 0, 0, 0, 0, 0, 0, 0
 ; A cell's two pixels within its sprite byte, by column (columns 10 to 15,
 ; solid, never locked).
 patterns:   db 0xC0, 0x30, 0x0C, 0x03, 0xC0, 0x30, 0x0C, 0x03, 0xC0, 0x30, 0, 0, 0, 0, 0, 0
@@ -691,8 +695,9 @@ kinds:      db 0, 32, 64, 96, 128, 160, 192
 ;   under them, which a move down gains; tops: those with none above,
 ;   which it leaves.
 ; - turn_gains and turn_losses: the cells the next turn adds and takes away.
-; - cells: the next turn's entry, then the four cells' indexes in the box
-;   (row * 16 + column).
+; - cells: the next turn's entry, the four cells' indexes in the box
+;   (row * 16 + column), the index of the first row that holds cells, and
+;   how many rows do.
 shapes:
         db 0b00000000, 0b00000000, 0b11111111, 0b11111111, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; I 0
         db 0b00001100, 0b00001100, 0b00001100, 0b00001100, 0b00001100, 0b00001100, 0b00001100, 0b00001100  ; I 1
@@ -897,34 +902,36 @@ turn_losses:
         db 0b00000000, 0b00000000, 0b11001100, 0b11001100, 0b11000000, 0b11000000, 0b00000000, 0b00000000  ; L 2
         db 0b11110000, 0b11110000, 0b00000000, 0b00000000, 0b00110000, 0b00110000, 0b00000000, 0b00000000  ; L 3
 cells:
-        db 8, 16, 17, 18, 19, 0, 0, 0   ; I 0
-        db 16, 2, 18, 34, 50, 0, 0, 0   ; I 1
-        db 24, 16, 17, 18, 19, 0, 0, 0   ; I 2
-        db 0, 2, 18, 34, 50, 0, 0, 0   ; I 3
-        db 40, 1, 2, 17, 18, 0, 0, 0   ; O 0
-        db 48, 1, 2, 17, 18, 0, 0, 0   ; O 1
-        db 56, 1, 2, 17, 18, 0, 0, 0   ; O 2
-        db 32, 1, 2, 17, 18, 0, 0, 0   ; O 3
-        db 72, 1, 16, 17, 18, 0, 0, 0   ; T 0
-        db 80, 1, 17, 18, 33, 0, 0, 0   ; T 1
-        db 88, 16, 17, 18, 33, 0, 0, 0   ; T 2
-        db 64, 1, 16, 17, 33, 0, 0, 0   ; T 3
-        db 104, 1, 2, 16, 17, 0, 0, 0   ; S 0
-        db 112, 0, 16, 17, 33, 0, 0, 0   ; S 1
-        db 120, 1, 2, 16, 17, 0, 0, 0   ; S 2
-        db 96, 0, 16, 17, 33, 0, 0, 0   ; S 3
-        db 136, 0, 1, 17, 18, 0, 0, 0   ; Z 0
-        db 144, 1, 16, 17, 32, 0, 0, 0   ; Z 1
-        db 152, 0, 1, 17, 18, 0, 0, 0   ; Z 2
-        db 128, 1, 16, 17, 32, 0, 0, 0   ; Z 3
-        db 168, 0, 16, 17, 18, 0, 0, 0   ; J 0
-        db 176, 1, 2, 17, 33, 0, 0, 0   ; J 1
-        db 184, 16, 17, 18, 34, 0, 0, 0   ; J 2
-        db 160, 1, 17, 32, 33, 0, 0, 0   ; J 3
-        db 200, 2, 16, 17, 18, 0, 0, 0   ; L 0
-        db 208, 1, 17, 33, 34, 0, 0, 0   ; L 1
-        db 216, 16, 17, 18, 32, 0, 0, 0   ; L 2
-        db 192, 0, 1, 17, 33, 0, 0, 0   ; L 3
+        db 8, 16, 17, 18, 19, 16, 1, 0   ; I 0
+        db 16, 2, 18, 34, 50, 0, 4, 0   ; I 1
+        db 24, 16, 17, 18, 19, 16, 1, 0   ; I 2
+        db 0, 2, 18, 34, 50, 0, 4, 0   ; I 3
+        db 40, 1, 2, 17, 18, 0, 2, 0   ; O 0
+        db 48, 1, 2, 17, 18, 0, 2, 0   ; O 1
+        db 56, 1, 2, 17, 18, 0, 2, 0   ; O 2
+        db 32, 1, 2, 17, 18, 0, 2, 0   ; O 3
+        db 72, 1, 16, 17, 18, 0, 2, 0   ; T 0
+        db 80, 1, 17, 18, 33, 0, 3, 0   ; T 1
+        db 88, 16, 17, 18, 33, 16, 2, 0   ; T 2
+        db 64, 1, 16, 17, 33, 0, 3, 0   ; T 3
+        db 104, 1, 2, 16, 17, 0, 2, 0   ; S 0
+        db 112, 0, 16, 17, 33, 0, 3, 0   ; S 1
+        db 120, 1, 2, 16, 17, 0, 2, 0   ; S 2
+        db 96, 0, 16, 17, 33, 0, 3, 0   ; S 3
+        db 136, 0, 1, 17, 18, 0, 2, 0   ; Z 0
+        db 144, 1, 16, 17, 32, 0, 3, 0   ; Z 1
+        db 152, 0, 1, 17, 18, 0, 2, 0   ; Z 2
+        db 128, 1, 16, 17, 32, 0, 3, 0   ; Z 3
+        db 168, 0, 16, 17, 18, 0, 2, 0   ; J 0
+        db 176, 1, 2, 17, 33, 0, 3, 0   ; J 1
+        db 184, 16, 17, 18, 34, 16, 2, 0   ; J 2
+        db 160, 1, 17, 32, 33, 0, 3, 0   ; J 3
+        db 200, 2, 16, 17, 18, 0, 2, 0   ; L 0
+        db 208, 1, 17, 33, 34, 0, 3, 0   ; L 1
+        db 216, 16, 17, 18, 32, 16, 2, 0   ; L 2
+        db 192, 0, 1, 17, 33, 0, 3, 0   ; L 3
 
+; The row above row 0, always empty; the map follows it.
+no_cells:   db 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0
 ; The well and the variables, in the memory after the program.
 map:

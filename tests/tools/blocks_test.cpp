@@ -2,10 +2,12 @@
 // pass, a delay-timer tick every 8, and every presentation watched.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <random>
 #include <set>
@@ -624,6 +626,56 @@ TEST(Blocks, TheGameEndsWhenANewPieceCannotEnter) {
             << "the pile reaches the top";
         EXPECT_EQ(play.blinks, 0);
     }
+}
+
+// From a key press to the piece's visible move, wherever in the frame the
+// press falls: at most one frame (64 instructions) and the frame's work
+// before the move is drawn. The figures, at 2 ms an instruction, are
+// printed.
+TEST(Blocks, APieceMovesWithinAFrameOfItsKey) {
+    std::vector<long> delays;
+    for (int offset = 0; offset < 128; offset += 2) {
+        BlocksPlay play = begun(5);
+        play.run(offset);
+        const long from = play.step;
+        const int column = play.cpu.V[0xC];
+        bool moved = false;
+        while (!moved && play.step < from + 400) {
+            play.run(1, [](long) { return kRight; });
+            moved = play.cpu.V[0xC] != column && play.presentations.back().step == play.step - 1;
+        }
+        ASSERT_TRUE(moved) << "D pressed at +" << offset;
+        delays.push_back(play.step - from);
+    }
+    std::sort(delays.begin(), delays.end());
+    std::cout << "key to move: " << delays.front() * 2 << " to " << delays.back() * 2 << " ms, median "
+              << delays[delays.size() / 2] * 2 << " ms\n";
+    EXPECT_LE(delays.back(), 64 + 60) << "instructions from the press to the move";
+}
+
+// From the lock of a piece to the entry of the next, rows cleared or not;
+// the figures are printed.
+TEST(Blocks, TheNextPieceEntersSoonAfterALock) {
+    BlocksPlay play(13);
+    Player player(play, 13, 40);
+    const auto keys = [&](long step) { return player(step); };
+    std::vector<long> plain, clearing;
+    while (play.step < 200000 && play.runTo("lock", 200000, keys)) {
+        const long from = play.step;
+        const int score = play.state().score;
+        if (!play.runTo("wait", 5000, keys)) break;
+        (play.state().score != score ? clearing : plain).push_back(play.step - from);
+    }
+    ASSERT_FALSE(plain.empty());
+    ASSERT_FALSE(clearing.empty());
+    for (auto* list : {&plain, &clearing}) std::sort(list->begin(), list->end());
+    std::cout << "lock to next piece: " << plain.front() * 2 << " to " << plain.back() * 2
+              << " ms, with rows cleared " << clearing.front() * 2 << " to " << clearing.back() * 2
+              << " ms\n";
+    // Each row cleared moves every row above it, about 55 instructions a
+    // row: four rows under a full well are the most there can be.
+    EXPECT_LE(plain.back(), 250);
+    EXPECT_LE(clearing.back(), 4 * 15 * 60);
 }
 
 // The well's map and the variables lie in the memory after the program.
