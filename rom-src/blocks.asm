@@ -80,7 +80,6 @@ ROWS_LEFT   = 292       ; rows of the box still to examine
 CLEARED     = 293       ; rows this piece has cleared so far
 SCORE       = 294       ; the score's three digits, hundreds first
 PAIRS       = 297       ; each digit's old and new value, for the redraw
-Y_AT        = 303       ; the pixel row of the row being cleared
 
 start:
         ; The first draw follows the clear at once: nothing stays blank.
@@ -404,12 +403,6 @@ examine:
         LD   VA, 0xFF
         LD   VB, 0xFF
         LD   VC, 0xF0
-        LD   V0, VD
-        SHR  V0
-        SHR  V0
-        SHR  V0
-        LD   I, map + Y_AT
-        LD   [I], V0            ; the row's pixel row: index / 8
 shift:
         LD   I, map - ROW       ; above row 0: no_cells
         ADD  I, VD
@@ -417,27 +410,33 @@ shift:
         LD   I, map
         ADD  I, VD
         LD   [I], V9
-        CALL row_bytes
-        XOR  VA, V0
-        XOR  VB, V4
-        XOR  VC, V8
+        OR   V0, V1             ; the row's three sprite bytes, as row_bytes makes them
+        OR   V0, V2
+        OR   V0, V3
+        LD   VE, K              ; nowarn
+        OR   V4, V5
+        OR   V4, V6
+        OR   V4, V7
+        OR   V8, V9
         LD   V6, V0
         LD   V7, V4
-        LD   V9, V8
-        LD   V0, VA
-        LD   V1, VA
-        LD   V2, VB
-        LD   V3, VB
-        LD   V4, VC
-        LD   V5, VC
-        LD   I, map + BUF
-        LD   [I], V5            ; each byte's change, two pixel rows tall
-        LD   VE, K              ; nowarn
+        XOR  V0, VA             ; each byte's change, two pixel rows tall
+        LD   V1, V0
+        LD   V2, V4
+        XOR  V2, VB
+        LD   V3, V2
+        LD   V4, V8
+        XOR  V4, VC
+        LD   V5, V4
         LD   VA, V6
         LD   VB, V7
-        LD   VC, V9
-        LD   I, map + Y_AT
-        LD   V0, [I]
+        LD   VC, V8
+        LD   I, map + BUF
+        LD   [I], V5
+        LD   V0, VD
+        SHR  V0
+        SHR  V0
+        SHR  V0                 ; the row's pixel row: index / 8
         LD   V1, WELL_X
         LD   V2, WELL_X + 8
         LD   V3, WELL_X + 16
@@ -451,13 +450,8 @@ shift:
         OR   V5, VB
         OR   V5, VC
         SNE  V5, 0
-        JP   row_cleared
-        SNE  VD, 0
-        JP   row_cleared
+        JP   row_cleared        ; row 0 always ends it: nothing is above it
         ADD  VD, UP_ROW
-        ADD  V0, -2
-        LD   I, map + Y_AT
-        LD   [I], V0
         JP   shift
 
 ; The n-th row that a piece clears scores n; every SPEEDUP rows, a row
