@@ -151,12 +151,6 @@ struct State {
 constexpr int kNext = 288, kFall = 289, kScore = 294;
 
 struct BlocksPlay {
-    struct Presentation {
-        long step;
-        int lit;
-        int removed;
-    };
-
     explicit BlocksPlay(unsigned seed) {
         std::string error;
         EXPECT_TRUE(loadRomFile(kRoot + "/rom/blocks", cpu, error)) << error;
@@ -195,18 +189,28 @@ struct BlocksPlay {
             if ((step + 1) % 8 == 0) delayTimerTick(16, nullptr);
             if (!cpu.drawFlag) continue;
             cpu.drawFlag = false;
-            Presentation p{step, 0, 0};
+            int lit = 0, removed = 0;
             for (int i = 0; i < 2048; ++i) {
                 const bool on = cpu.display[i] != 0;
                 if (on == shown[i]) continue;
-                p.lit += on;
-                p.removed += !on;
+                lit += on;
+                removed += !on;
                 // A pixel that changes back within 12 instructions blinked.
                 blinks += step - lastChange[i] <= 12;
                 lastChange[i] = step;
                 shown[i] = on;
             }
-            presentations.push_back(p);
+            // Pong's measure: a presentation that only takes pixels away,
+            // followed 3 to 12 instructions later by one that lights pixels:
+            // something vanished from the window for a visible moment.
+            if (lit == 0 && removed > 0) {
+                away = step;
+            } else if (lit > 0) {
+                const long gap = step - away;
+                flickers += gap >= 3 && gap <= 12;
+                away = -1000;
+            }
+            drawn = step;
             if (clears) lastChange.fill(-1000);  // a new game: what is drawn next is no blink
         }
     }
@@ -224,24 +228,6 @@ struct BlocksPlay {
         }
         return false;
     }
-    // Pong's measure: a presentation that only takes pixels away, followed
-    // 3 to 12 instructions later by one that lights pixels.
-    int flickers() const {
-        int count = 0;
-        for (std::size_t i = 0; i + 1 < presentations.size(); ++i) {
-            const Presentation& away = presentations[i];
-            if (away.lit != 0 || away.removed == 0) continue;
-            for (std::size_t j = i + 1; j < presentations.size(); ++j) {
-                const long gap = presentations[j].step - away.step;
-                if (gap > 12) break;
-                if (presentations[j].lit > 0) {
-                    count += gap >= 3;
-                    break;
-                }
-            }
-        }
-        return count;
-    }
     bool lit(int x, int y) const { return cpu.display[y * 64 + x] != 0; }
 
     CPU cpu;
@@ -249,8 +235,9 @@ struct BlocksPlay {
     long step = 0;
     bool shown[2048] = {};
     std::array<long, 2048> lastChange{};
-    int blinks = 0;
-    std::vector<Presentation> presentations;
+    int blinks = 0, flickers = 0;
+    long away = -1000;  // the last presentation that only took pixels away
+    long drawn = -1;    // the last presentation
 };
 
 constexpr unsigned key(int k) {
@@ -498,7 +485,7 @@ TEST_P(BlocksGames, TheFieldIsTheStateAtEveryFrameToTheEndAndARestart) {
     const GameRecord second = playGame(play, again, 60000);
     EXPECT_GE(second.locks, 2);
     EXPECT_EQ(play.blinks, 0) << "no pixel changed back within 12 instructions";
-    EXPECT_EQ(play.flickers(), 0);
+    EXPECT_EQ(play.flickers, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, BlocksGames, testing::Values(1u, 2u, 5u, 13u, 42u));
@@ -642,7 +629,7 @@ TEST(Blocks, APieceMovesWithinAFrameOfItsKey) {
         bool moved = false;
         while (!moved && play.step < from + 400) {
             play.run(1, [](long) { return kRight; });
-            moved = play.cpu.V[0xC] != column && play.presentations.back().step == play.step - 1;
+            moved = play.cpu.V[0xC] != column && play.drawn == play.step - 1;
         }
         ASSERT_TRUE(moved) << "D pressed at +" << offset;
         delays.push_back(play.step - from);
