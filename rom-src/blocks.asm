@@ -1,8 +1,10 @@
 ; Blocks for Korvelle: pieces of four cells fall into a well ten cells wide
 ; and fifteen deep; they move, turn and lock, and every row they fill is
-; cleared. The next piece is shown beside the well, the score above it on
-; the left. The game ends when a new piece cannot enter; any key then starts
-; a new game.
+; cleared: the n-th row that one piece clears scores n (1, 3, 6 or 10 for
+; one to four rows at once), and every SPEEDUP rows the pieces fall a frame
+; a row faster. The next piece is shown beside the well, the score on the
+; left. The game ends when a new piece cannot enter; any key then starts a
+; new game.
 ;
 ; Keys: 7 [A] left, 9 [D] right, 5 [W] turn, 8 [S] drop faster.
 ;
@@ -75,8 +77,8 @@ BUF         = 272       ; a sprite made for one draw
 NEXT        = 288       ; the next piece's entry
 FALL        = 289       ; frames per row now
 TO_SPEEDUP  = 290       ; rows to clear before the next speed-up
-ROW_AT      = 291       ; the row being examined after a lock (its index)
-ROWS_LEFT   = 292       ; rows of the box still to examine
+ROW_AT      = 291       ; the next row to examine after a lock (its index)
+ROWS_LEFT   = 292       ; rows of the piece still to examine
 CLEARED     = 293       ; rows this piece has cleared so far
 SCORE       = 294       ; the score's three digits, hundreds first
 PAIRS       = 297       ; each digit's old and new value, for the redraw
@@ -122,7 +124,8 @@ walls:
         DRW  V1, V2, 5
 
         ; An empty well: fifteen rows of ten empty cells and six solid
-        ; ones, then the solid floor row.
+        ; ones, then the solid floor row. Each store of V0..VF writes a row
+        ; and moves I on to the next.
         LD   I, empty_row
         LD   VF, [I]
         LD   I, map
@@ -377,8 +380,6 @@ examine:
         LD   I, map + ROW_AT
         LD   V2, [I]
         SNE  V1, 0
-        JP   spawn
-        SNE  V0, FLOOR_ROW
         JP   spawn
         LD   VD, V0             ; the row examined now
         ADD  V0, ROW
