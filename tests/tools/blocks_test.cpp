@@ -248,6 +248,9 @@ constexpr unsigned kLeft = key(0x7), kRight = key(0x9), kTurn = key(0x5), kDrop 
 // The screen the state says: walls, floor, locked cells, the falling piece,
 // the next piece, the score, and nothing else.
 std::string fieldFault(const BlocksPlay& play) {
+    const int entry = play.cpu.V[0xA], next = play.variable(kNext);
+    if (entry % 8 != 0 || entry >= 7 * 32 || next % 32 != 0 || next >= 7 * 32)
+        return "no piece's entry in VA or NEXT";
     const State s = play.state();
     if (s.index != ((s.row * 16 + s.column) & 0xFF)) return "the piece's map index is not its place";
     if (!fits(s.well, s.kind, s.turn, s.column, s.row))
