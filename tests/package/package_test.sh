@@ -67,7 +67,8 @@ check "the installed korvelle opens its dialog" [ -n "$dialog" ]
 in_folder() { pgrep -f "zenity .*--filename=$folder/rom/" >/dev/null; }
 check "in the rom folder of ~/.local/share/korvelle" in_folder
 check "which holds the bundled ROMs" bash -c "cmp -s '$folder/rom/pong' /usr/share/korvelle/rom/pong &&
-                                             cmp -s '$folder/rom/keypad' /usr/share/korvelle/rom/keypad"
+                                             cmp -s '$folder/rom/keypad' /usr/share/korvelle/rom/keypad &&
+                                             cmp -s '$folder/rom/blocks' /usr/share/korvelle/rom/blocks"
 cancel_dialog
 window=$(korvelle_window)
 check "a cancel plays Pong" log_has $'[INFO]\tOpening rom/pong'

@@ -1,0 +1,932 @@
+; Blocks for Korvelle: pieces of four cells fall into a well ten cells wide
+; and fifteen deep; they move, turn and lock, and every row they fill is
+; cleared: the n-th row that one piece clears scores n (1, 3, 6 or 10 for
+; one to four rows at once), and every SPEEDUP rows the pieces fall a frame
+; a row faster. The next piece is shown beside the well, the score on the
+; left. The game ends when a new piece cannot enter; any key then starts a
+; new game.
+;
+; Keys: 7 [A] left, 9 [D] right, 5 [W] turn, 8 [S] drop faster.
+;
+; The machine runs about 500 instructions per second and shows the screen
+; after every instruction that draws, so the game is written for that:
+; - A frame is paced with the delay timer, as in Pong, and a piece makes at
+;   most one move a frame: gravity waits for a frame without a move.
+; - Nothing vanishes: a move draws only the cells the piece gains, at its
+;   new place, and then erases only the cells it leaves. Each piece, in each
+;   turn, has a sprite for every kind of move (the tables at the end), so a
+;   move is two draws. A cleared row is filled, row by row from the bottom
+;   up, with the row above it in one draw of the pixels that differ, and a
+;   score digit or the preview changes in one draw of old XOR new: no pixel
+;   that stays lit is ever touched.
+; - No tap is lost: LD VE, K notes the highest key held every few
+;   instructions, all through the frame and while it waits, and the next
+;   frame uses what was noted. That it does not wait for a key is meant:
+;   those lines say nowarn.
+; - A key acts when it is pressed; held, left and right repeat after
+;   REPEAT frames, drop every frame, and turn never. Drop still held when
+;   the next piece enters does not drop it: the key is pressed again.
+;
+; The well in memory (map, 256 bytes) has sixteen bytes a row: columns 0 to
+; 9 are the well's cells (0 empty, else the cell's two pixels in its sprite
+; byte), columns 10 to 15 and row 15 are solid. A cell's index is
+; row * 16 + column, so a piece's place is one byte (its box's index) and a
+; step left off the well's edge lands on the solid end of the row above:
+; one look-up per cell finds walls, floor and locked cells alike.
+
+; Registers while a piece falls
+;   V0      scratch
+;   V1..V6  scratch: the cells tested, the place tested (V5 its shape, V6 its box)
+;   V7      the key that acted last and is still held (NO_KEY: none)
+;   V8      frames until a held left or right repeats; HELD_OVER: drop is
+;           held from the last piece, and waits for a new press
+;   V9      frames until gravity moves the piece (0: at the next frame free)
+;   VA      the piece: kind * 32 + turn * 8, its entry in the tables
+;   VB      its box's index in the map
+;   VC VD   its box's column and row on the screen
+;   VE      the highest key noted since the last frame (NO_KEY: none)
+; Locking, clearing and the next piece's entry use every register but VE;
+; V0..V9 are kept in the save area meanwhile.
+
+FRAME       = 8         ; delay-timer ticks per frame (16 ms each)
+REPEAT      = 3         ; frames a left or right key is held before it repeats
+HELD_OVER   = 0xFF      ; V8 while drop is still held from the piece before
+START_FALL  = 5         ; frames per row at the start
+SPEEDUP     = 5         ; rows cleared between two speed-ups (one frame less a row)
+NO_KEY      = 0xFF
+KEY_TURN    = 0x5
+KEY_LEFT    = 0x7
+KEY_DROP    = 0x8
+KEY_RIGHT   = 0x9
+WELL_X      = 22        ; the well's first pixel column; its walls are 21 and 42
+FLOOR_Y     = 30        ; the floor's pixel row, under row 14
+SPAWN       = 3         ; the column of a new piece's box
+SPAWN_X     = 28        ; its pixel column: WELL_X + SPAWN * 2
+ROW         = 16        ; map bytes per row
+UP_ROW      = 0xF0      ; - ROW
+FLOOR_ROW   = 240       ; the map index of the floor row
+PREVIEW_X   = 48
+PREVIEW_Y   = 2
+SCORE_X     = 4         ; the hundreds; tens and units follow 5 columns apart
+SCORE_Y     = 2
+END_X       = 46
+END_Y       = 13
+; The variables after the map
+SAVE        = 256       ; V0..V9 while a piece locks
+BUF         = 272       ; a sprite made for one draw
+NEXT        = 288       ; the next piece's entry
+FALL        = 289       ; frames per row now
+TO_SPEEDUP  = 290       ; rows to clear before the next speed-up
+ROW_AT      = 291       ; the next row to examine after a lock (its index)
+ROWS_LEFT   = 292       ; rows of the piece still to examine
+CLEARED     = 293       ; rows this piece has cleared so far
+SCORE       = 294       ; the score's three digits, hundreds first
+PAIRS       = 297       ; each digit's old and new value, for the redraw
+
+start:
+        ; The first draw follows the clear at once: nothing stays blank.
+        LD   V0, WELL_X - 1
+        LD   V1, WELL_X + 20
+        LD   V2, 0
+        LD   I, wall
+        CLS
+walls:
+        DRW  V0, V2, 8
+        DRW  V1, V2, 8
+        ADD  V2, 8
+        SE   V2, 24
+        JP   walls
+        DRW  V0, V2, 7
+        DRW  V1, V2, 7
+        LD   V0, WELL_X
+        LD   V1, FLOOR_Y
+        LD   I, floor
+        DRW  V0, V1, 1
+        ADD  V0, 8
+        DRW  V0, V1, 1
+        ADD  V0, 8
+        LD   I, floor_end
+        DRW  V0, V1, 1
+
+        ; The score, 000.
+        LD   V0, 0
+        LD   V1, 0
+        LD   V2, 0
+        LD   I, map + SCORE
+        LD   [I], V2
+        LD   F, V0
+        LD   V1, SCORE_X
+        LD   V2, SCORE_Y
+        DRW  V1, V2, 5
+        ADD  V1, 5
+        DRW  V1, V2, 5
+        ADD  V1, 5
+        DRW  V1, V2, 5
+
+        ; An empty well: fifteen rows of ten empty cells and six solid
+        ; ones, then the solid floor row. Each store of V0..VF writes a row
+        ; and moves I on to the next.
+        LD   I, empty_row
+        LD   VF, [I]
+        LD   I, map
+        LD   [I], VF
+        LD   [I], VF
+        LD   [I], VF
+        LD   [I], VF
+        LD   [I], VF
+        LD   [I], VF
+        LD   [I], VF
+        LD   [I], VF
+        LD   [I], VF
+        LD   [I], VF
+        LD   [I], VF
+        LD   [I], VF
+        LD   [I], VF
+        LD   [I], VF
+        LD   [I], VF
+        LD   I, solid_row
+        LD   VF, [I]
+        LD   I, map + FLOOR_ROW
+        LD   [I], VF
+
+        ; The first next piece, shown in full; the speed of the start.
+        CALL random_piece
+        LD   I, map + NEXT
+        LD   V1, START_FALL
+        LD   V2, SPEEDUP
+        LD   [I], V2            ; NEXT, FALL, TO_SPEEDUP
+        LD   I, shapes
+        ADD  I, V0
+        LD   V1, PREVIEW_X
+        LD   V2, PREVIEW_Y
+        DRW  V1, V2, 4
+        LD   V7, NO_KEY
+        LD   V8, 0
+        LD   VE, NO_KEY
+        LD   I, map + SAVE
+        LD   [I], V9
+        JP   spawn
+
+; Waiting for the frame's timer, keys noted all the while.
+wait:
+        LD   VE, K              ; nowarn
+        LD   V0, DT
+        SE   V0, 0
+        JP   wait
+
+; One frame: the key noted decides the move; a frame without a move lets
+; gravity have its turn.
+frame:
+        LD   V0, FRAME
+        LD   DT, V0
+        LD   V1, VE
+        LD   VE, NO_KEY
+        LD   VE, K              ; nowarn: what is held now
+        SE   V9, 0
+        ADD  V9, -1
+        SE   V1, V7
+        JP   pressed
+        ; The same key as at the last frame, or none again.
+        SNE  VE, NO_KEY
+        LD   V7, NO_KEY         ; released: its next press is a new one
+        SNE  V1, KEY_DROP
+        JP   drop_held
+        SNE  V1, KEY_LEFT
+        JP   held
+        SE   V1, KEY_RIGHT
+        JP   gravity
+held:
+        ADD  V8, -1
+        SE   V8, 0
+        JP   gravity
+        LD   V8, 1
+        JP   sideways
+drop_held:
+        SE   V8, HELD_OVER
+        JP   drop
+        JP   gravity
+pressed:
+        LD   V7, V1
+        SNE  VE, NO_KEY
+        LD   V7, NO_KEY
+        LD   V8, REPEAT
+        LD   VE, K              ; nowarn
+        SNE  V1, KEY_TURN
+        JP   turn
+        SNE  V1, KEY_DROP
+        JP   drop
+sideways:
+        SNE  V1, KEY_LEFT
+        JP   left
+        SNE  V1, KEY_RIGHT
+        JP   right
+gravity:
+        SE   V9, 0
+        JP   wait
+
+; One row down, or the piece locks where it is.
+drop:
+        LD   V5, VA
+        LD   V6, VB
+        ADD  V6, ROW
+        CALL collides
+        SE   V0, 0
+        JP   lock
+        ADD  VD, 2
+        LD   I, bottoms
+        ADD  I, VA
+        DRW  VC, VD, 8          ; the cells it gains, at its new place
+        LD   VE, K              ; nowarn
+        LD   V0, VD
+        ADD  V0, -2
+        LD   I, tops
+        ADD  I, VA
+        DRW  VC, V0, 8          ; the cells it leaves, at its old place
+        LD   VB, V6
+        LD   I, map + FALL
+        LD   V0, [I]
+        LD   V9, V0
+        JP   wait
+
+left:
+        LD   V5, VA
+        LD   V6, VB
+        ADD  V6, -1
+        CALL collides
+        SE   V0, 0
+        JP   gravity
+        ADD  VC, -2
+        LD   I, lefts
+        ADD  I, VA
+        DRW  VC, VD, 8
+        LD   VE, K              ; nowarn
+        LD   V0, VC
+        ADD  V0, 2
+        LD   I, rights
+        ADD  I, VA
+        DRW  V0, VD, 8
+        LD   VB, V6
+        JP   wait
+
+right:
+        LD   V5, VA
+        LD   V6, VB
+        ADD  V6, 1
+        CALL collides
+        SE   V0, 0
+        JP   gravity
+        ADD  VC, 2
+        LD   I, rights
+        ADD  I, VA
+        DRW  VC, VD, 8
+        LD   VE, K              ; nowarn
+        LD   V0, VC
+        ADD  V0, -2
+        LD   I, lefts
+        ADD  I, VA
+        DRW  V0, VD, 8
+        LD   VB, V6
+        JP   wait
+
+; A quarter turn in the same box; where the turned piece does not fit, it
+; stays as it is.
+turn:
+        LD   I, cells
+        ADD  I, VA
+        LD   V0, [I]
+        LD   V5, V0
+        LD   V6, VB
+        CALL collides
+        SE   V0, 0
+        JP   gravity
+        LD   I, turn_gains
+        ADD  I, VA
+        DRW  VC, VD, 8
+        LD   VE, K              ; nowarn
+        LD   I, turn_losses
+        ADD  I, VA
+        DRW  VC, VD, 8
+        LD   VA, V5
+        JP   wait
+
+; V0 = 0 when the piece V5 (an entry of the tables) fits with its box at
+; map index V6: all four of its cells are empty. Uses V0..V4.
+collides:
+        LD   VE, K              ; nowarn
+        LD   I, cells
+        ADD  I, V5
+        LD   V4, [I]            ; V1..V4: the cells' indexes in the box
+        ADD  V1, V6
+        LD   I, map
+        ADD  I, V1
+        LD   V0, [I]
+        SE   V0, 0
+        RET
+        ADD  V2, V6
+        LD   I, map
+        ADD  I, V2
+        LD   V0, [I]
+        SE   V0, 0
+        RET
+        LD   VE, K              ; nowarn
+        ADD  V3, V6
+        LD   I, map
+        ADD  I, V3
+        LD   V0, [I]
+        SE   V0, 0
+        RET
+        ADD  V4, V6
+        LD   I, map
+        ADD  I, V4
+        LD   V0, [I]
+        RET
+
+; The piece locks: its cells go into the map (the screen shows them
+; already), then the rows it lies in are examined from the top down.
+; A full row is cleared, the rows above it moving down one; the rows below
+; are the ones still to examine.
+lock:
+        LD   I, map + SAVE
+        LD   [I], V9
+        LD   I, cells
+        ADD  I, VA
+        LD   V4, [I]
+        ADD  V1, VB
+        ADD  V2, VB
+        ADD  V3, VB
+        ADD  V4, VB
+        LD   V5, 15
+        LD   V0, V1
+        CALL fill
+        LD   V0, V2
+        CALL fill
+        LD   V0, V3
+        CALL fill
+        LD   V0, V4
+        CALL fill
+        LD   I, cells + 5
+        ADD  I, VA
+        LD   V1, [I]            ; V0: the piece's first row in the box, V1: its rows
+        LD   V2, VD
+        SHL  V2
+        SHL  V2
+        SHL  V2                 ; the box's row * 16: its first row's index
+        ADD  V0, V2
+        LD   V2, 0
+        LD   I, map + ROW_AT
+        LD   [I], V2            ; ROW_AT, ROWS_LEFT, CLEARED
+examine:
+        LD   VE, K              ; nowarn
+        LD   I, map + ROW_AT
+        LD   V2, [I]
+        SNE  V1, 0
+        JP   spawn
+        LD   VD, V0             ; the row examined now
+        ADD  V0, ROW
+        ADD  V1, -1
+        LD   I, map + ROW_AT
+        LD   [I], V2
+        LD   I, map
+        ADD  I, VD
+        LD   V9, [I]
+        CALL row_bytes
+        SE   V0, 0xFF
+        JP   examine
+        SE   V4, 0xFF
+        JP   examine
+        SE   V8, 0xF0
+        JP   examine
+
+; Row VD is full. Each row from there up takes the contents of the row
+; above it (row 0 an empty one); on screen, one draw of the pixels that
+; differ. VA..VC hold what the row shows before it changes; it stops at the
+; first row that becomes empty, as every row above that one is empty too.
+        LD   VA, 0xFF
+        LD   VB, 0xFF
+        LD   VC, 0xF0
+shift:
+        LD   I, map - ROW       ; above row 0: no_cells
+        ADD  I, VD
+        LD   V9, [I]
+        LD   I, map
+        ADD  I, VD
+        LD   [I], V9
+        OR   V0, V1             ; the row's three sprite bytes, as row_bytes makes them
+        OR   V0, V2
+        OR   V0, V3
+        LD   VE, K              ; nowarn
+        OR   V4, V5
+        OR   V4, V6
+        OR   V4, V7
+        OR   V8, V9
+        LD   V6, V0
+        LD   V7, V4
+        XOR  V0, VA             ; each byte's change, two pixel rows tall
+        LD   V1, V0
+        LD   V2, V4
+        XOR  V2, VB
+        LD   V3, V2
+        LD   V4, V8
+        XOR  V4, VC
+        LD   V5, V4
+        LD   VA, V6
+        LD   VB, V7
+        LD   VC, V8
+        LD   I, map + BUF
+        LD   [I], V5
+        LD   V0, VD
+        SHR  V0
+        SHR  V0
+        SHR  V0                 ; the row's pixel row: index / 8
+        LD   V1, WELL_X
+        LD   V2, WELL_X + 8
+        LD   V3, WELL_X + 16
+        LD   I, map + BUF       ; the three draws back to back
+        DRW  V1, V0, 2
+        LD   I, map + BUF + 2
+        DRW  V2, V0, 2
+        LD   I, map + BUF + 4
+        DRW  V3, V0, 2
+        LD   V5, VA
+        OR   V5, VB
+        OR   V5, VC
+        SNE  V5, 0
+        JP   row_cleared        ; row 0 always ends it: nothing is above it
+        ADD  VD, UP_ROW
+        JP   shift
+
+; The n-th row that a piece clears scores n; every SPEEDUP rows, a row
+; falls a frame faster, down to one frame a row.
+row_cleared:
+        LD   I, map + ROW_AT
+        LD   V2, [I]
+        ADD  V2, 1
+        LD   I, map + ROW_AT
+        LD   [I], V2
+        LD   V3, V2
+        LD   VE, K              ; nowarn
+        LD   I, map + SCORE
+        LD   V2, [I]
+        LD   V6, V0
+        LD   V7, V1
+        LD   V8, V2
+        ADD  V2, V3
+        LD   V4, 9
+        LD   V5, V2
+        SUB  V5, V4             ; VF = 1: the units passed 9
+        SE   VF, 0
+        CALL carry
+        LD   I, map + SCORE
+        LD   [I], V2
+        LD   V5, V2
+        LD   V4, V8
+        LD   V3, V1
+        LD   V2, V7
+        LD   V1, V0
+        LD   V0, V6
+        LD   VE, K              ; nowarn
+        LD   I, map + PAIRS
+        LD   [I], V5
+        LD   I, map + PAIRS
+        LD   V1, [I]
+        LD   V2, SCORE_X
+        CALL digit_change
+        LD   I, map + PAIRS + 2
+        LD   V1, [I]
+        LD   V2, SCORE_X + 5
+        CALL digit_change
+        LD   I, map + PAIRS + 4
+        LD   V1, [I]
+        LD   V2, SCORE_X + 10
+        CALL digit_change
+        LD   I, map + FALL
+        LD   V1, [I]            ; V0 frames a row, V1 rows to the next speed-up
+        ADD  V1, -1
+        SE   V1, 0
+        JP   speed_kept
+        LD   V1, SPEEDUP
+        SE   V0, 1
+        ADD  V0, -1
+speed_kept:
+        LD   I, map + FALL
+        LD   [I], V1
+        JP   examine
+
+; V2 (the units, 10 to 13) passes 10 to the tens; the score stops at 999.
+carry:
+        ADD  V2, -10
+        ADD  V1, 1
+        SE   V1, 10
+        RET
+        LD   V1, 0
+        ADD  V0, 1
+        SE   V0, 10
+        RET
+        LD   V0, 9
+        LD   V1, 9
+        LD   V2, 9
+        RET
+
+; The digit V0 at column V2 becomes V1, in one draw of the two glyphs'
+; difference. Uses V0..V9, VC and VD.
+digit_change:
+        SNE  V0, V1
+        RET
+        LD   VD, V2
+        LD   VC, V1
+        LD   F, V0
+        LD   V4, [I]
+        LD   V5, V0
+        LD   V6, V1
+        LD   V7, V2
+        LD   V8, V3
+        LD   V9, V4
+        LD   VE, K              ; nowarn
+        LD   F, VC
+        LD   V4, [I]
+        XOR  V0, V5
+        XOR  V1, V6
+        XOR  V2, V7
+        XOR  V3, V8
+        XOR  V4, V9
+        LD   I, map + BUF
+        LD   [I], V4
+        LD   I, map + BUF
+        LD   V0, SCORE_Y
+        DRW  VD, V0, 5
+        RET
+
+; The map's byte for the cell at index V0 (V5 = 15): the cell's two pixels
+; within its sprite byte. Uses V0 and V6.
+fill:
+        LD   VE, K              ; nowarn
+        LD   V6, V0
+        AND  V0, V5
+        LD   I, patterns
+        ADD  I, V0
+        LD   V0, [I]
+        LD   I, map
+        ADD  I, V6
+        LD   [I], V0
+        RET
+
+; V0, V4, V8: the three sprite bytes of a row whose ten map bytes are in
+; V0..V9 (the last byte holds columns 8 and 9 only).
+row_bytes:
+        OR   V0, V1
+        OR   V0, V2
+        OR   V0, V3
+        LD   VE, K              ; nowarn
+        OR   V4, V5
+        OR   V4, V6
+        OR   V4, V7
+        OR   V8, V9
+        RET
+
+; The next piece enters at the top; where it does not fit, the game is
+; over. Otherwise it is drawn, a new next piece is drawn in the preview in
+; one draw of the difference, and the registers saved at the lock return.
+spawn:
+        LD   I, map + NEXT
+        LD   V0, [I]
+        LD   VA, V0
+        LD   VB, SPAWN
+        LD   VC, SPAWN_X
+        LD   VD, 0
+        LD   V5, VA
+        LD   V6, VB
+        CALL collides
+        SE   V0, 0
+        JP   game_over
+        LD   I, shapes
+        ADD  I, VA
+        DRW  VC, VD, 8
+        CALL random_piece
+        LD   I, map + NEXT
+        LD   [I], V0
+        LD   V5, V0
+        LD   I, shapes - 4
+        ADD  I, V5
+        LD   V7, [I]            ; V4..V7: the new next piece's top four rows
+        LD   I, shapes
+        ADD  I, VA
+        LD   V3, [I]            ; V0..V3: the ones the preview shows
+        LD   VE, K              ; nowarn
+        XOR  V0, V4
+        XOR  V1, V5
+        XOR  V2, V6
+        XOR  V3, V7
+        LD   I, map + BUF
+        LD   [I], V3
+        LD   I, map + BUF
+        LD   V0, PREVIEW_X
+        LD   V1, PREVIEW_Y
+        DRW  V0, V1, 4
+        LD   I, map + SAVE
+        LD   V9, [I]
+        SNE  V7, KEY_DROP
+        LD   V8, HELD_OVER      ; drop held from the last piece does not drop this one
+        LD   I, map + FALL
+        LD   V0, [I]
+        LD   V9, V0
+        JP   wait
+
+; V0: a piece at random, its entry in the tables (turn 0).
+random_piece:
+        LD   VE, K              ; nowarn
+        RND  V0, 7
+        SNE  V0, 7
+        JP   random_piece
+        LD   I, kinds
+        ADD  I, V0
+        LD   V0, [I]
+        RET
+
+; The end: END under the preview; the piece that could not enter is not
+; drawn. Any key, pressed once all keys are up, starts a new game.
+game_over:
+        LD   V0, END_X
+        LD   V1, END_Y
+        LD   V2, 0xE
+        LD   F, V2
+        DRW  V0, V1, 5
+        ADD  V0, 5
+        LD   I, letter_n
+        DRW  V0, V1, 5
+        ADD  V0, 5
+        LD   V2, 0xD
+        LD   F, V2
+        DRW  V0, V1, 5
+keys_up:
+        LD   V0, NO_KEY
+        LD   V0, K              ; nowarn
+        SE   V0, NO_KEY
+        JP   keys_up
+key_down:
+        LD   V0, K              ; nowarn
+        SNE  V0, NO_KEY
+        JP   key_down
+        JP   start
+
+wall:       db 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80
+floor:      db 0xFF
+floor_end:  db 0xF0
+letter_n:   db 0x90, 0xD0, 0xB0, 0x90, 0x90
+empty_row:  db 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF
+solid_row:  db 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF
+; A cell's two pixels within its sprite byte, by column (columns 10 to 15,
+; solid, never locked).
+patterns:   db 0xC0, 0x30, 0x0C, 0x03, 0xC0, 0x30, 0x0C, 0x03, 0xC0, 0x30, 0, 0, 0, 0, 0, 0
+; Each kind's first entry: I O T S Z J L.
+kinds:      db 0, 32, 64, 96, 128, 160, 192
+
+; The tables, 8 bytes an entry, an entry for each kind and turn (the
+; kind's four turns in a row; I, S and Z have two, each given twice). The
+; box is 4 x 4 cells, a cell 2 x 2 pixels, so a sprite is 8 x 8 (one byte a
+; cell row is shown here, each stands twice in the table).
+; - shapes: the piece; lefts: its cells with no cell on their left, which
+;   a move left gains (at the new place) and a move right leaves (at the
+;   old); rights the other way round; bottoms: its cells with no cell
+;   under them, which a move down gains; tops: those with none above,
+;   which it leaves.
+; - turn_gains and turn_losses: the cells the next turn adds and takes away.
+; - cells: the next turn's entry, the four cells' indexes in the box
+;   (row * 16 + column), the index of the first row that holds cells, and
+;   how many rows do.
+shapes:
+        db 0b00000000, 0b00000000, 0b11111111, 0b11111111, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; I 0
+        db 0b00001100, 0b00001100, 0b00001100, 0b00001100, 0b00001100, 0b00001100, 0b00001100, 0b00001100  ; I 1
+        db 0b00000000, 0b00000000, 0b11111111, 0b11111111, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; I 2
+        db 0b00001100, 0b00001100, 0b00001100, 0b00001100, 0b00001100, 0b00001100, 0b00001100, 0b00001100  ; I 3
+        db 0b00111100, 0b00111100, 0b00111100, 0b00111100, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; O 0
+        db 0b00111100, 0b00111100, 0b00111100, 0b00111100, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; O 1
+        db 0b00111100, 0b00111100, 0b00111100, 0b00111100, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; O 2
+        db 0b00111100, 0b00111100, 0b00111100, 0b00111100, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; O 3
+        db 0b00110000, 0b00110000, 0b11111100, 0b11111100, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; T 0
+        db 0b00110000, 0b00110000, 0b00111100, 0b00111100, 0b00110000, 0b00110000, 0b00000000, 0b00000000  ; T 1
+        db 0b00000000, 0b00000000, 0b11111100, 0b11111100, 0b00110000, 0b00110000, 0b00000000, 0b00000000  ; T 2
+        db 0b00110000, 0b00110000, 0b11110000, 0b11110000, 0b00110000, 0b00110000, 0b00000000, 0b00000000  ; T 3
+        db 0b00111100, 0b00111100, 0b11110000, 0b11110000, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; S 0
+        db 0b11000000, 0b11000000, 0b11110000, 0b11110000, 0b00110000, 0b00110000, 0b00000000, 0b00000000  ; S 1
+        db 0b00111100, 0b00111100, 0b11110000, 0b11110000, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; S 2
+        db 0b11000000, 0b11000000, 0b11110000, 0b11110000, 0b00110000, 0b00110000, 0b00000000, 0b00000000  ; S 3
+        db 0b11110000, 0b11110000, 0b00111100, 0b00111100, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; Z 0
+        db 0b00110000, 0b00110000, 0b11110000, 0b11110000, 0b11000000, 0b11000000, 0b00000000, 0b00000000  ; Z 1
+        db 0b11110000, 0b11110000, 0b00111100, 0b00111100, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; Z 2
+        db 0b00110000, 0b00110000, 0b11110000, 0b11110000, 0b11000000, 0b11000000, 0b00000000, 0b00000000  ; Z 3
+        db 0b11000000, 0b11000000, 0b11111100, 0b11111100, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; J 0
+        db 0b00111100, 0b00111100, 0b00110000, 0b00110000, 0b00110000, 0b00110000, 0b00000000, 0b00000000  ; J 1
+        db 0b00000000, 0b00000000, 0b11111100, 0b11111100, 0b00001100, 0b00001100, 0b00000000, 0b00000000  ; J 2
+        db 0b00110000, 0b00110000, 0b00110000, 0b00110000, 0b11110000, 0b11110000, 0b00000000, 0b00000000  ; J 3
+        db 0b00001100, 0b00001100, 0b11111100, 0b11111100, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; L 0
+        db 0b00110000, 0b00110000, 0b00110000, 0b00110000, 0b00111100, 0b00111100, 0b00000000, 0b00000000  ; L 1
+        db 0b00000000, 0b00000000, 0b11111100, 0b11111100, 0b11000000, 0b11000000, 0b00000000, 0b00000000  ; L 2
+        db 0b11110000, 0b11110000, 0b00110000, 0b00110000, 0b00110000, 0b00110000, 0b00000000, 0b00000000  ; L 3
+lefts:
+        db 0b00000000, 0b00000000, 0b11000000, 0b11000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; I 0
+        db 0b00001100, 0b00001100, 0b00001100, 0b00001100, 0b00001100, 0b00001100, 0b00001100, 0b00001100  ; I 1
+        db 0b00000000, 0b00000000, 0b11000000, 0b11000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; I 2
+        db 0b00001100, 0b00001100, 0b00001100, 0b00001100, 0b00001100, 0b00001100, 0b00001100, 0b00001100  ; I 3
+        db 0b00110000, 0b00110000, 0b00110000, 0b00110000, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; O 0
+        db 0b00110000, 0b00110000, 0b00110000, 0b00110000, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; O 1
+        db 0b00110000, 0b00110000, 0b00110000, 0b00110000, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; O 2
+        db 0b00110000, 0b00110000, 0b00110000, 0b00110000, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; O 3
+        db 0b00110000, 0b00110000, 0b11000000, 0b11000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; T 0
+        db 0b00110000, 0b00110000, 0b00110000, 0b00110000, 0b00110000, 0b00110000, 0b00000000, 0b00000000  ; T 1
+        db 0b00000000, 0b00000000, 0b11000000, 0b11000000, 0b00110000, 0b00110000, 0b00000000, 0b00000000  ; T 2
+        db 0b00110000, 0b00110000, 0b11000000, 0b11000000, 0b00110000, 0b00110000, 0b00000000, 0b00000000  ; T 3
+        db 0b00110000, 0b00110000, 0b11000000, 0b11000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; S 0
+        db 0b11000000, 0b11000000, 0b11000000, 0b11000000, 0b00110000, 0b00110000, 0b00000000, 0b00000000  ; S 1
+        db 0b00110000, 0b00110000, 0b11000000, 0b11000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; S 2
+        db 0b11000000, 0b11000000, 0b11000000, 0b11000000, 0b00110000, 0b00110000, 0b00000000, 0b00000000  ; S 3
+        db 0b11000000, 0b11000000, 0b00110000, 0b00110000, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; Z 0
+        db 0b00110000, 0b00110000, 0b11000000, 0b11000000, 0b11000000, 0b11000000, 0b00000000, 0b00000000  ; Z 1
+        db 0b11000000, 0b11000000, 0b00110000, 0b00110000, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; Z 2
+        db 0b00110000, 0b00110000, 0b11000000, 0b11000000, 0b11000000, 0b11000000, 0b00000000, 0b00000000  ; Z 3
+        db 0b11000000, 0b11000000, 0b11000000, 0b11000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; J 0
+        db 0b00110000, 0b00110000, 0b00110000, 0b00110000, 0b00110000, 0b00110000, 0b00000000, 0b00000000  ; J 1
+        db 0b00000000, 0b00000000, 0b11000000, 0b11000000, 0b00001100, 0b00001100, 0b00000000, 0b00000000  ; J 2
+        db 0b00110000, 0b00110000, 0b00110000, 0b00110000, 0b11000000, 0b11000000, 0b00000000, 0b00000000  ; J 3
+        db 0b00001100, 0b00001100, 0b11000000, 0b11000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; L 0
+        db 0b00110000, 0b00110000, 0b00110000, 0b00110000, 0b00110000, 0b00110000, 0b00000000, 0b00000000  ; L 1
+        db 0b00000000, 0b00000000, 0b11000000, 0b11000000, 0b11000000, 0b11000000, 0b00000000, 0b00000000  ; L 2
+        db 0b11000000, 0b11000000, 0b00110000, 0b00110000, 0b00110000, 0b00110000, 0b00000000, 0b00000000  ; L 3
+rights:
+        db 0b00000000, 0b00000000, 0b00000011, 0b00000011, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; I 0
+        db 0b00001100, 0b00001100, 0b00001100, 0b00001100, 0b00001100, 0b00001100, 0b00001100, 0b00001100  ; I 1
+        db 0b00000000, 0b00000000, 0b00000011, 0b00000011, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; I 2
+        db 0b00001100, 0b00001100, 0b00001100, 0b00001100, 0b00001100, 0b00001100, 0b00001100, 0b00001100  ; I 3
+        db 0b00001100, 0b00001100, 0b00001100, 0b00001100, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; O 0
+        db 0b00001100, 0b00001100, 0b00001100, 0b00001100, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; O 1
+        db 0b00001100, 0b00001100, 0b00001100, 0b00001100, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; O 2
+        db 0b00001100, 0b00001100, 0b00001100, 0b00001100, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; O 3
+        db 0b00110000, 0b00110000, 0b00001100, 0b00001100, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; T 0
+        db 0b00110000, 0b00110000, 0b00001100, 0b00001100, 0b00110000, 0b00110000, 0b00000000, 0b00000000  ; T 1
+        db 0b00000000, 0b00000000, 0b00001100, 0b00001100, 0b00110000, 0b00110000, 0b00000000, 0b00000000  ; T 2
+        db 0b00110000, 0b00110000, 0b00110000, 0b00110000, 0b00110000, 0b00110000, 0b00000000, 0b00000000  ; T 3
+        db 0b00001100, 0b00001100, 0b00110000, 0b00110000, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; S 0
+        db 0b11000000, 0b11000000, 0b00110000, 0b00110000, 0b00110000, 0b00110000, 0b00000000, 0b00000000  ; S 1
+        db 0b00001100, 0b00001100, 0b00110000, 0b00110000, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; S 2
+        db 0b11000000, 0b11000000, 0b00110000, 0b00110000, 0b00110000, 0b00110000, 0b00000000, 0b00000000  ; S 3
+        db 0b00110000, 0b00110000, 0b00001100, 0b00001100, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; Z 0
+        db 0b00110000, 0b00110000, 0b00110000, 0b00110000, 0b11000000, 0b11000000, 0b00000000, 0b00000000  ; Z 1
+        db 0b00110000, 0b00110000, 0b00001100, 0b00001100, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; Z 2
+        db 0b00110000, 0b00110000, 0b00110000, 0b00110000, 0b11000000, 0b11000000, 0b00000000, 0b00000000  ; Z 3
+        db 0b11000000, 0b11000000, 0b00001100, 0b00001100, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; J 0
+        db 0b00001100, 0b00001100, 0b00110000, 0b00110000, 0b00110000, 0b00110000, 0b00000000, 0b00000000  ; J 1
+        db 0b00000000, 0b00000000, 0b00001100, 0b00001100, 0b00001100, 0b00001100, 0b00000000, 0b00000000  ; J 2
+        db 0b00110000, 0b00110000, 0b00110000, 0b00110000, 0b00110000, 0b00110000, 0b00000000, 0b00000000  ; J 3
+        db 0b00001100, 0b00001100, 0b00001100, 0b00001100, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; L 0
+        db 0b00110000, 0b00110000, 0b00110000, 0b00110000, 0b00001100, 0b00001100, 0b00000000, 0b00000000  ; L 1
+        db 0b00000000, 0b00000000, 0b00001100, 0b00001100, 0b11000000, 0b11000000, 0b00000000, 0b00000000  ; L 2
+        db 0b00110000, 0b00110000, 0b00110000, 0b00110000, 0b00110000, 0b00110000, 0b00000000, 0b00000000  ; L 3
+tops:
+        db 0b00000000, 0b00000000, 0b11111111, 0b11111111, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; I 0
+        db 0b00001100, 0b00001100, 0b00000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; I 1
+        db 0b00000000, 0b00000000, 0b11111111, 0b11111111, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; I 2
+        db 0b00001100, 0b00001100, 0b00000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; I 3
+        db 0b00111100, 0b00111100, 0b00000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; O 0
+        db 0b00111100, 0b00111100, 0b00000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; O 1
+        db 0b00111100, 0b00111100, 0b00000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; O 2
+        db 0b00111100, 0b00111100, 0b00000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; O 3
+        db 0b00110000, 0b00110000, 0b11001100, 0b11001100, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; T 0
+        db 0b00110000, 0b00110000, 0b00001100, 0b00001100, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; T 1
+        db 0b00000000, 0b00000000, 0b11111100, 0b11111100, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; T 2
+        db 0b00110000, 0b00110000, 0b11000000, 0b11000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; T 3
+        db 0b00111100, 0b00111100, 0b11000000, 0b11000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; S 0
+        db 0b11000000, 0b11000000, 0b00110000, 0b00110000, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; S 1
+        db 0b00111100, 0b00111100, 0b11000000, 0b11000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; S 2
+        db 0b11000000, 0b11000000, 0b00110000, 0b00110000, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; S 3
+        db 0b11110000, 0b11110000, 0b00001100, 0b00001100, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; Z 0
+        db 0b00110000, 0b00110000, 0b11000000, 0b11000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; Z 1
+        db 0b11110000, 0b11110000, 0b00001100, 0b00001100, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; Z 2
+        db 0b00110000, 0b00110000, 0b11000000, 0b11000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; Z 3
+        db 0b11000000, 0b11000000, 0b00111100, 0b00111100, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; J 0
+        db 0b00111100, 0b00111100, 0b00000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; J 1
+        db 0b00000000, 0b00000000, 0b11111100, 0b11111100, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; J 2
+        db 0b00110000, 0b00110000, 0b00000000, 0b00000000, 0b11000000, 0b11000000, 0b00000000, 0b00000000  ; J 3
+        db 0b00001100, 0b00001100, 0b11110000, 0b11110000, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; L 0
+        db 0b00110000, 0b00110000, 0b00000000, 0b00000000, 0b00001100, 0b00001100, 0b00000000, 0b00000000  ; L 1
+        db 0b00000000, 0b00000000, 0b11111100, 0b11111100, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; L 2
+        db 0b11110000, 0b11110000, 0b00000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; L 3
+bottoms:
+        db 0b00000000, 0b00000000, 0b11111111, 0b11111111, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; I 0
+        db 0b00000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000, 0b00001100, 0b00001100  ; I 1
+        db 0b00000000, 0b00000000, 0b11111111, 0b11111111, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; I 2
+        db 0b00000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000, 0b00001100, 0b00001100  ; I 3
+        db 0b00000000, 0b00000000, 0b00111100, 0b00111100, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; O 0
+        db 0b00000000, 0b00000000, 0b00111100, 0b00111100, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; O 1
+        db 0b00000000, 0b00000000, 0b00111100, 0b00111100, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; O 2
+        db 0b00000000, 0b00000000, 0b00111100, 0b00111100, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; O 3
+        db 0b00000000, 0b00000000, 0b11111100, 0b11111100, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; T 0
+        db 0b00000000, 0b00000000, 0b00001100, 0b00001100, 0b00110000, 0b00110000, 0b00000000, 0b00000000  ; T 1
+        db 0b00000000, 0b00000000, 0b11001100, 0b11001100, 0b00110000, 0b00110000, 0b00000000, 0b00000000  ; T 2
+        db 0b00000000, 0b00000000, 0b11000000, 0b11000000, 0b00110000, 0b00110000, 0b00000000, 0b00000000  ; T 3
+        db 0b00001100, 0b00001100, 0b11110000, 0b11110000, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; S 0
+        db 0b00000000, 0b00000000, 0b11000000, 0b11000000, 0b00110000, 0b00110000, 0b00000000, 0b00000000  ; S 1
+        db 0b00001100, 0b00001100, 0b11110000, 0b11110000, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; S 2
+        db 0b00000000, 0b00000000, 0b11000000, 0b11000000, 0b00110000, 0b00110000, 0b00000000, 0b00000000  ; S 3
+        db 0b11000000, 0b11000000, 0b00111100, 0b00111100, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; Z 0
+        db 0b00000000, 0b00000000, 0b00110000, 0b00110000, 0b11000000, 0b11000000, 0b00000000, 0b00000000  ; Z 1
+        db 0b11000000, 0b11000000, 0b00111100, 0b00111100, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; Z 2
+        db 0b00000000, 0b00000000, 0b00110000, 0b00110000, 0b11000000, 0b11000000, 0b00000000, 0b00000000  ; Z 3
+        db 0b00000000, 0b00000000, 0b11111100, 0b11111100, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; J 0
+        db 0b00001100, 0b00001100, 0b00000000, 0b00000000, 0b00110000, 0b00110000, 0b00000000, 0b00000000  ; J 1
+        db 0b00000000, 0b00000000, 0b11110000, 0b11110000, 0b00001100, 0b00001100, 0b00000000, 0b00000000  ; J 2
+        db 0b00000000, 0b00000000, 0b00000000, 0b00000000, 0b11110000, 0b11110000, 0b00000000, 0b00000000  ; J 3
+        db 0b00000000, 0b00000000, 0b11111100, 0b11111100, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; L 0
+        db 0b00000000, 0b00000000, 0b00000000, 0b00000000, 0b00111100, 0b00111100, 0b00000000, 0b00000000  ; L 1
+        db 0b00000000, 0b00000000, 0b00111100, 0b00111100, 0b11000000, 0b11000000, 0b00000000, 0b00000000  ; L 2
+        db 0b11000000, 0b11000000, 0b00000000, 0b00000000, 0b00110000, 0b00110000, 0b00000000, 0b00000000  ; L 3
+turn_gains:
+        db 0b00001100, 0b00001100, 0b00000000, 0b00000000, 0b00001100, 0b00001100, 0b00001100, 0b00001100  ; I 0
+        db 0b00000000, 0b00000000, 0b11110011, 0b11110011, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; I 1
+        db 0b00001100, 0b00001100, 0b00000000, 0b00000000, 0b00001100, 0b00001100, 0b00001100, 0b00001100  ; I 2
+        db 0b00000000, 0b00000000, 0b11110011, 0b11110011, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; I 3
+        db 0b00000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; O 0
+        db 0b00000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; O 1
+        db 0b00000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; O 2
+        db 0b00000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; O 3
+        db 0b00000000, 0b00000000, 0b00000000, 0b00000000, 0b00110000, 0b00110000, 0b00000000, 0b00000000  ; T 0
+        db 0b00000000, 0b00000000, 0b11000000, 0b11000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; T 1
+        db 0b00110000, 0b00110000, 0b00000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; T 2
+        db 0b00000000, 0b00000000, 0b00001100, 0b00001100, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; T 3
+        db 0b11000000, 0b11000000, 0b00000000, 0b00000000, 0b00110000, 0b00110000, 0b00000000, 0b00000000  ; S 0
+        db 0b00111100, 0b00111100, 0b00000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; S 1
+        db 0b11000000, 0b11000000, 0b00000000, 0b00000000, 0b00110000, 0b00110000, 0b00000000, 0b00000000  ; S 2
+        db 0b00111100, 0b00111100, 0b00000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; S 3
+        db 0b00000000, 0b00000000, 0b11000000, 0b11000000, 0b11000000, 0b11000000, 0b00000000, 0b00000000  ; Z 0
+        db 0b11000000, 0b11000000, 0b00001100, 0b00001100, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; Z 1
+        db 0b00000000, 0b00000000, 0b11000000, 0b11000000, 0b11000000, 0b11000000, 0b00000000, 0b00000000  ; Z 2
+        db 0b11000000, 0b11000000, 0b00001100, 0b00001100, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; Z 3
+        db 0b00111100, 0b00111100, 0b00000000, 0b00000000, 0b00110000, 0b00110000, 0b00000000, 0b00000000  ; J 0
+        db 0b00000000, 0b00000000, 0b11001100, 0b11001100, 0b00001100, 0b00001100, 0b00000000, 0b00000000  ; J 1
+        db 0b00110000, 0b00110000, 0b00000000, 0b00000000, 0b11110000, 0b11110000, 0b00000000, 0b00000000  ; J 2
+        db 0b11000000, 0b11000000, 0b11001100, 0b11001100, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; J 3
+        db 0b00110000, 0b00110000, 0b00000000, 0b00000000, 0b00111100, 0b00111100, 0b00000000, 0b00000000  ; L 0
+        db 0b00000000, 0b00000000, 0b11001100, 0b11001100, 0b11000000, 0b11000000, 0b00000000, 0b00000000  ; L 1
+        db 0b11110000, 0b11110000, 0b00000000, 0b00000000, 0b00110000, 0b00110000, 0b00000000, 0b00000000  ; L 2
+        db 0b00001100, 0b00001100, 0b11001100, 0b11001100, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; L 3
+turn_losses:
+        db 0b00000000, 0b00000000, 0b11110011, 0b11110011, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; I 0
+        db 0b00001100, 0b00001100, 0b00000000, 0b00000000, 0b00001100, 0b00001100, 0b00001100, 0b00001100  ; I 1
+        db 0b00000000, 0b00000000, 0b11110011, 0b11110011, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; I 2
+        db 0b00001100, 0b00001100, 0b00000000, 0b00000000, 0b00001100, 0b00001100, 0b00001100, 0b00001100  ; I 3
+        db 0b00000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; O 0
+        db 0b00000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; O 1
+        db 0b00000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; O 2
+        db 0b00000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; O 3
+        db 0b00000000, 0b00000000, 0b11000000, 0b11000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; T 0
+        db 0b00110000, 0b00110000, 0b00000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; T 1
+        db 0b00000000, 0b00000000, 0b00001100, 0b00001100, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; T 2
+        db 0b00000000, 0b00000000, 0b00000000, 0b00000000, 0b00110000, 0b00110000, 0b00000000, 0b00000000  ; T 3
+        db 0b00111100, 0b00111100, 0b00000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; S 0
+        db 0b11000000, 0b11000000, 0b00000000, 0b00000000, 0b00110000, 0b00110000, 0b00000000, 0b00000000  ; S 1
+        db 0b00111100, 0b00111100, 0b00000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; S 2
+        db 0b11000000, 0b11000000, 0b00000000, 0b00000000, 0b00110000, 0b00110000, 0b00000000, 0b00000000  ; S 3
+        db 0b11000000, 0b11000000, 0b00001100, 0b00001100, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; Z 0
+        db 0b00000000, 0b00000000, 0b11000000, 0b11000000, 0b11000000, 0b11000000, 0b00000000, 0b00000000  ; Z 1
+        db 0b11000000, 0b11000000, 0b00001100, 0b00001100, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; Z 2
+        db 0b00000000, 0b00000000, 0b11000000, 0b11000000, 0b11000000, 0b11000000, 0b00000000, 0b00000000  ; Z 3
+        db 0b11000000, 0b11000000, 0b11001100, 0b11001100, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; J 0
+        db 0b00111100, 0b00111100, 0b00000000, 0b00000000, 0b00110000, 0b00110000, 0b00000000, 0b00000000  ; J 1
+        db 0b00000000, 0b00000000, 0b11001100, 0b11001100, 0b00001100, 0b00001100, 0b00000000, 0b00000000  ; J 2
+        db 0b00110000, 0b00110000, 0b00000000, 0b00000000, 0b11110000, 0b11110000, 0b00000000, 0b00000000  ; J 3
+        db 0b00001100, 0b00001100, 0b11001100, 0b11001100, 0b00000000, 0b00000000, 0b00000000, 0b00000000  ; L 0
+        db 0b00110000, 0b00110000, 0b00000000, 0b00000000, 0b00111100, 0b00111100, 0b00000000, 0b00000000  ; L 1
+        db 0b00000000, 0b00000000, 0b11001100, 0b11001100, 0b11000000, 0b11000000, 0b00000000, 0b00000000  ; L 2
+        db 0b11110000, 0b11110000, 0b00000000, 0b00000000, 0b00110000, 0b00110000, 0b00000000, 0b00000000  ; L 3
+cells:
+        db 8, 16, 17, 18, 19, 16, 1, 0   ; I 0
+        db 16, 2, 18, 34, 50, 0, 4, 0   ; I 1
+        db 24, 16, 17, 18, 19, 16, 1, 0   ; I 2
+        db 0, 2, 18, 34, 50, 0, 4, 0   ; I 3
+        db 40, 1, 2, 17, 18, 0, 2, 0   ; O 0
+        db 48, 1, 2, 17, 18, 0, 2, 0   ; O 1
+        db 56, 1, 2, 17, 18, 0, 2, 0   ; O 2
+        db 32, 1, 2, 17, 18, 0, 2, 0   ; O 3
+        db 72, 1, 16, 17, 18, 0, 2, 0   ; T 0
+        db 80, 1, 17, 18, 33, 0, 3, 0   ; T 1
+        db 88, 16, 17, 18, 33, 16, 2, 0   ; T 2
+        db 64, 1, 16, 17, 33, 0, 3, 0   ; T 3
+        db 104, 1, 2, 16, 17, 0, 2, 0   ; S 0
+        db 112, 0, 16, 17, 33, 0, 3, 0   ; S 1
+        db 120, 1, 2, 16, 17, 0, 2, 0   ; S 2
+        db 96, 0, 16, 17, 33, 0, 3, 0   ; S 3
+        db 136, 0, 1, 17, 18, 0, 2, 0   ; Z 0
+        db 144, 1, 16, 17, 32, 0, 3, 0   ; Z 1
+        db 152, 0, 1, 17, 18, 0, 2, 0   ; Z 2
+        db 128, 1, 16, 17, 32, 0, 3, 0   ; Z 3
+        db 168, 0, 16, 17, 18, 0, 2, 0   ; J 0
+        db 176, 1, 2, 17, 33, 0, 3, 0   ; J 1
+        db 184, 16, 17, 18, 34, 16, 2, 0   ; J 2
+        db 160, 1, 17, 32, 33, 0, 3, 0   ; J 3
+        db 200, 2, 16, 17, 18, 0, 2, 0   ; L 0
+        db 208, 1, 17, 33, 34, 0, 3, 0   ; L 1
+        db 216, 16, 17, 18, 32, 16, 2, 0   ; L 2
+        db 192, 0, 1, 17, 33, 0, 3, 0   ; L 3
+
+; The row above row 0, always empty; the map follows it.
+no_cells:   db 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0
+; The well and the variables, in the memory after the program.
+map:

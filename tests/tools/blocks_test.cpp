@@ -1,0 +1,678 @@
+// rom/blocks played whole, the way the program plays it: one instruction per
+// pass, a delay-timer tick every 8, and every presentation watched.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "assembler.h"
+#include "core/delay_timer.h"
+#include "runner.h"
+
+namespace {
+
+const std::string kRoot = KORVELLE_SOURCE_DIR;
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The addresses of rom-src/blocks.asm's labels.
+const std::map<std::string, std::uint16_t>& labels() {
+    static const std::map<std::string, std::uint16_t> found = [] {
+        std::map<std::string, std::uint16_t> names;
+        const Assembly assembly = assemble(readText(kRoot + "/rom-src/blocks.asm"));
+        for (const ListingLine& line : assembly.listing) {
+            const std::size_t colon = line.source.find(':');
+            if (colon != std::string::npos && colon > 0 && line.source[0] != ' ' && line.source[0] != ';')
+                names[line.source.substr(0, colon)] = line.address;
+        }
+        return names;
+    }();
+    return found;
+}
+
+std::uint16_t label(const std::string& name) {
+    const auto found = labels().find(name);
+    if (found == labels().end()) {
+        ADD_FAILURE() << "no label " << name;
+        return 0;
+    }
+    return found->second;
+}
+
+// What the game is, as a player sees it: a well of 10 x 15 cells of 2 x 2
+// pixels from column 22, walls at columns 21 and 42, the floor on row 30;
+// the next piece at (48, 2); the score's three digits at (4, 2), (9, 2)
+// and (14, 2); seven kinds of piece, each turning through four turns in a
+// box of 4 x 4 cells.
+constexpr int kWellX = 22, kColumns = 10, kRows = 15;
+constexpr int kPreviewX = 48, kPreviewY = 2, kScoreX = 4, kScoreY = 2;
+
+// The kinds in the game's order: I O T S Z J L; '#' a cell.
+const char* const kTurns[7][4][4] = {
+    {{"....", "####", "....", "...."},
+     {"..#.", "..#.", "..#.", "..#."},
+     {"....", "####", "....", "...."},
+     {"..#.", "..#.", "..#.", "..#."}},
+    {{".##.", ".##.", "....", "...."},
+     {".##.", ".##.", "....", "...."},
+     {".##.", ".##.", "....", "...."},
+     {".##.", ".##.", "....", "...."}},
+    {{".#..", "###.", "....", "...."},
+     {".#..", ".##.", ".#..", "...."},
+     {"....", "###.", ".#..", "...."},
+     {".#..", "##..", ".#..", "...."}},
+    {{".##.", "##..", "....", "...."},
+     {"#...", "##..", ".#..", "...."},
+     {".##.", "##..", "....", "...."},
+     {"#...", "##..", ".#..", "...."}},
+    {{"##..", ".##.", "....", "...."},
+     {".#..", "##..", "#...", "...."},
+     {"##..", ".##.", "....", "...."},
+     {".#..", "##..", "#...", "...."}},
+    {{"#...", "###.", "....", "...."},
+     {".##.", ".#..", ".#..", "...."},
+     {"....", "###.", "..#.", "...."},
+     {".#..", ".#..", "##..", "...."}},
+    {{"..#.", "###.", "....", "...."},
+     {".#..", ".#..", ".##.", "...."},
+     {"....", "###.", "#...", "...."},
+     {"##..", ".#..", ".#..", "...."}},
+};
+
+using Cells = std::vector<std::pair<int, int>>;  // (column, row) in the box
+
+Cells cellsOf(int kind, int turn) {
+    Cells cells;
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 4; ++column) {
+            if (kTurns[kind][turn][row][column] == '#') cells.emplace_back(column, row);
+        }
+    }
+    return cells;
+}
+
+// The locked cells, as a player's model of the well.
+using Well = std::array<std::array<bool, kColumns>, kRows>;
+
+bool fits(const Well& well, int kind, int turn, int column, int row) {
+    for (auto [c, r] : cellsOf(kind, turn)) {
+        const int x = column + c, y = row + r;
+        if (x < 0 || x >= kColumns || y < 0 || y >= kRows || well[y][x]) return false;
+    }
+    return true;
+}
+
+// Locks a piece into the well and clears the full rows; returns how many.
+int lockAndClear(Well& well, int kind, int turn, int column, int row) {
+    for (auto [c, r] : cellsOf(kind, turn)) well[row + r][column + c] = true;
+    int cleared = 0;
+    for (int y = kRows - 1; y >= 0;) {
+        bool full = true;
+        for (bool cell : well[y]) full = full && cell;
+        if (!full) {
+            --y;
+            continue;
+        }
+        ++cleared;
+        for (int above = y; above > 0; --above) well[above] = well[above - 1];
+        well[0] = {};
+    }
+    return cleared;
+}
+
+// The game's state as its registers and memory hold it: VA the piece (kind
+// * 32 + turn * 8), VB its box's index in the map (row * 16 + column), VC
+// and VD the box's pixel column and row; after the program, the map
+// (sixteen bytes a row) and then the variables.
+struct State {
+    int kind, turn, column, row;
+    int index;  // VB
+    int next;
+    int score;
+    Well well;
+};
+
+constexpr int kNext = 288, kFall = 289, kScore = 294;
+
+struct BlocksPlay {
+    explicit BlocksPlay(unsigned seed) {
+        std::string error;
+        EXPECT_TRUE(loadRomFile(kRoot + "/rom/blocks", cpu, error)) << error;
+        std::srand(seed);
+        setDelayTimer(0);
+        map = label("map");
+        lastChange.fill(-1000);
+    }
+
+    int variable(int offset) const { return cpu.memory[map + offset]; }
+
+    State state() const {
+        State s{};
+        s.kind = cpu.V[0xA] / 32;
+        s.turn = cpu.V[0xA] / 8 % 4;
+        s.column = (cpu.V[0xC] - kWellX) / 2;
+        s.row = cpu.V[0xD] / 2;
+        s.index = cpu.V[0xB];
+        s.next = variable(kNext) / 32;
+        s.score = variable(kScore) * 100 + variable(kScore + 1) * 10 + variable(kScore + 2);
+        for (int y = 0; y < kRows; ++y) {
+            for (int x = 0; x < kColumns; ++x) s.well[y][x] = cpu.memory[map + y * 16 + x] != 0;
+        }
+        return s;
+    }
+
+    // Runs steps instructions with keys(step) giving the keypad keys held.
+    template <typename Keys>
+    void run(long steps, Keys keys) {
+        for (long end = step + steps; step < end; ++step) {
+            const unsigned held = keys(step);
+            for (int k = 0; k < 16; ++k) cpu.keys[k] = (held >> k) & 1;
+            const bool clears =
+                cpu.memory[cpu.PC & 0xFFF] == 0x00 && cpu.memory[(cpu.PC + 1) & 0xFFF] == 0xE0;
+            cpu.step();
+            if ((step + 1) % 8 == 0) delayTimerTick(16, nullptr);
+            if (!cpu.drawFlag) continue;
+            cpu.drawFlag = false;
+            int lit = 0, removed = 0;
+            for (int i = 0; i < 2048; ++i) {
+                const bool on = cpu.display[i] != 0;
+                if (on == shown[i]) continue;
+                lit += on;
+                removed += !on;
+                // A pixel that changes back within 12 instructions blinked.
+                blinks += step - lastChange[i] <= 12;
+                lastChange[i] = step;
+                shown[i] = on;
+            }
+            // Pong's measure: a presentation that only takes pixels away,
+            // followed 3 to 12 instructions later by one that lights pixels:
+            // something vanished from the window for a visible moment.
+            if (lit == 0 && removed > 0) {
+                away = step;
+            } else if (lit > 0) {
+                const long gap = step - away;
+                flickers += gap >= 3 && gap <= 12;
+                away = -1000;
+            }
+            drawn = step;
+            if (clears) lastChange.fill(-1000);  // a new game: what is drawn next is no blink
+        }
+    }
+    void run(long steps) {
+        run(steps, [](long) { return 0u; });
+    }
+    // Runs to the next instruction at the label (at most limit steps);
+    // false if it was not reached.
+    template <typename Keys>
+    bool runTo(const std::string& name, long limit, Keys keys) {
+        const std::uint16_t at = label(name);
+        for (long end = step + limit; step < end;) {
+            run(1, keys);
+            if (cpu.PC == at) return true;
+        }
+        return false;
+    }
+    bool lit(int x, int y) const { return cpu.display[y * 64 + x] != 0; }
+
+    CPU cpu;
+    std::uint16_t map = 0;
+    long step = 0;
+    bool shown[2048] = {};
+    std::array<long, 2048> lastChange{};
+    int blinks = 0, flickers = 0;
+    long away = -1000;  // the last presentation that only took pixels away
+    long drawn = -1;    // the last presentation
+};
+
+constexpr unsigned key(int k) {
+    return 1u << k;
+}
+constexpr unsigned kLeft = key(0x7), kRight = key(0x9), kTurn = key(0x5), kDrop = key(0x8);
+
+// The screen the state says: walls, floor, locked cells, the falling piece,
+// the next piece, the score, and nothing else.
+std::string fieldFault(const BlocksPlay& play) {
+    const int entry = play.cpu.V[0xA], next = play.variable(kNext);
+    if (entry % 8 != 0 || entry >= 7 * 32 || next % 32 != 0 || next >= 7 * 32)
+        return "no piece's entry in VA or NEXT";
+    const State s = play.state();
+    if (s.index != ((s.row * 16 + s.column) & 0xFF)) return "the piece's map index is not its place";
+    if (!fits(s.well, s.kind, s.turn, s.column, s.row))
+        return "the piece is off the well or on a locked cell";
+    for (int y = 0; y < kRows; ++y) {
+        for (int x = kColumns; x < 16; ++x) {
+            if (play.cpu.memory[play.map + y * 16 + x] == 0) return "a hole in the map's solid columns";
+        }
+    }
+    bool expected[32][64] = {};
+    for (int y = 0; y <= 30; ++y) expected[y][kWellX - 1] = expected[y][kWellX + 20] = true;
+    for (int x = kWellX; x < kWellX + 20; ++x) expected[30][x] = true;
+    const auto cell = [&](int x, int y) {
+        for (int k = 0; k < 4; ++k) expected[y + k / 2][x + k % 2] = true;
+    };
+    for (int y = 0; y < kRows; ++y) {
+        for (int x = 0; x < kColumns; ++x) {
+            if (s.well[y][x]) cell(kWellX + 2 * x, 2 * y);
+        }
+    }
+    for (auto [c, r] : cellsOf(s.kind, s.turn)) cell(kWellX + 2 * (s.column + c), 2 * (s.row + r));
+    for (auto [c, r] : cellsOf(s.next, 0)) cell(kPreviewX + 2 * c, kPreviewY + 2 * r);
+    const int digits[3] = {s.score / 100, s.score / 10 % 10, s.score % 10};
+    for (int d = 0; d < 3; ++d) {
+        for (int row = 0; row < 5; ++row) {
+            for (int k = 0; k < 4; ++k) {
+                if ((kFont[digits[d] * 5 + row] << k) & 0x80)
+                    expected[kScoreY + row][kScoreX + 5 * d + k] = true;
+            }
+        }
+    }
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            if (play.lit(x, y) != expected[y][x])
+                return std::string(play.lit(x, y) ? "left behind" : "missing") + " at (" + std::to_string(x) +
+                       ", " + std::to_string(y) + ")";
+        }
+    }
+    return "";
+}
+
+// A player who, for each new piece, picks the turn and column that leave
+// the lowest, least holed stack (rows cleared first), then taps the turn
+// key and the side keys towards it and holds drop. Its taps and the pauses
+// between them last as the seed says. After `skilled` pieces it only holds
+// drop, which piles the pieces up in the middle until the game ends.
+struct Player {
+    Player(BlocksPlay& play, unsigned seed, int skilled) : play(play), random(seed), skilled(skilled) {}
+
+    // A placement's worth: rows cleared, against the stack's height, its
+    // holes and its bumps.
+    static int score(const Well& well, int cleared) {
+        int holes = 0, height = 0, bumps = 0, last = -1;
+        for (int x = 0; x < kColumns; ++x) {
+            int top = 0;
+            for (int y = kRows - 1; y >= 0; --y) {
+                if (well[y][x]) top = kRows - y;
+            }
+            for (int y = kRows - top; y < kRows; ++y) holes += !well[y][x];
+            height += top;
+            if (last >= 0) bumps += std::abs(top - last);
+            last = top;
+        }
+        return cleared * 76 - height * 51 - holes * 36 - bumps * 18;
+    }
+
+    void plan(const State& s) {
+        int best = -1000000;
+        targetTurn = s.turn;
+        targetColumn = s.column;
+        for (int turn = 0; turn < 4; ++turn) {
+            for (int column = -3; column < kColumns; ++column) {
+                if (!fits(s.well, s.kind, turn, column, s.row)) continue;
+                int row = s.row;
+                while (fits(s.well, s.kind, turn, column, row + 1)) ++row;
+                Well after = s.well;
+                const int cleared = lockAndClear(after, s.kind, turn, column, row);
+                const int value = score(after, cleared) - std::abs(column - s.column) - turn;
+                if (value > best) {
+                    best = value;
+                    targetTurn = turn;
+                    targetColumn = column;
+                }
+            }
+        }
+    }
+
+    unsigned operator()(long step) {
+        if (play.cpu.PC == label("spawn")) {
+            // A new piece: let go of drop and plan for it at the next frame.
+            fresh = true;
+            holding = 0;
+            until = step;
+        }
+        if (step < until) return holding;
+        // The registers hold the piece while the game waits for a frame.
+        const std::uint16_t wait = label("wait");
+        if (play.cpu.PC < wait || play.cpu.PC > wait + 6) return holding;
+        const State s = play.state();
+        if (fresh) {
+            fresh = false;
+            ++pieces;
+            if (pieces <= skilled) plan(s);
+        }
+        if (holding != 0 && holding != kDrop) {
+            // A pause between two taps, long enough for a frame to see it.
+            holding = 0;
+            until = step + std::uniform_int_distribution<long>(70, 140)(random);
+            return 0;
+        }
+        holding = kDrop;
+        if (pieces <= skilled) {
+            if (s.turn != targetTurn)
+                holding = kTurn;
+            else if (s.column > targetColumn)
+                holding = kLeft;
+            else if (s.column < targetColumn)
+                holding = kRight;
+        }
+        until = step + std::uniform_int_distribution<long>(20, 60)(random);
+        return holding;
+    }
+
+    BlocksPlay& play;
+    std::mt19937 random;
+    int skilled;
+    int pieces = 0;
+    bool fresh = false;
+    int targetTurn = 0, targetColumn = 0;
+    unsigned holding = 0;
+    long until = 0;
+};
+
+// The facts of a game's run, gathered as it is played.
+struct GameRecord {
+    int frames = 0, locks = 0, rowsCleared = 0, spawns = 0;
+    bool over = false;
+    std::set<int> kinds;
+};
+
+// Plays one game to its end with the player, checking all the way: at
+// every frame's wait, the screen is exactly the state; at every lock, the
+// map and score that follow are the model's (full rows cleared, the n-th
+// row of a piece scoring n, the rest moved down); a new piece enters where
+// it fits, and the game ends exactly when it does not; the fall speeds up
+// every five rows.
+GameRecord playGame(BlocksPlay& play, Player& player, long limit) {
+    GameRecord record;
+    const std::uint16_t wait = label("wait"), lock = label("lock"), spawn = label("spawn"),
+                        over = label("game_over");
+    std::uint16_t previous = 0;
+    bool pending = false;  // a lock whose outcome is still to be checked
+    Well expectedWell{};
+    int expectedScore = 0, rows = 0;
+    for (long end = play.step + limit; play.step < end && !record.over;) {
+        previous = play.cpu.PC;
+        play.run(1, [&](long step) { return player(step); });
+        const std::uint16_t pc = play.cpu.PC;
+        if (pc == lock) {
+            const State s = play.state();
+            expectedWell = s.well;
+            const int cleared = lockAndClear(expectedWell, s.kind, s.turn, s.column, s.row);
+            expectedScore = std::min(999, s.score + cleared * (cleared + 1) / 2);
+            rows += cleared;
+            record.rowsCleared += cleared;
+            ++record.locks;
+            pending = true;
+        } else if (pc == spawn) {
+            const State s = play.state();
+            if (pending) {
+                EXPECT_EQ(s.well, expectedWell) << "the map after lock " << record.locks;
+                EXPECT_EQ(s.score, expectedScore) << "the score after lock " << record.locks;
+                EXPECT_EQ(play.variable(kFall), std::max(1, 5 - rows / 5)) << "frames a row after " << rows;
+                pending = false;
+            }
+            const bool enters = fits(s.well, s.next, 0, 3, 0);
+            play.run(1, [&](long step) { return player(step); });
+            if (!play.runTo(enters ? "wait" : "game_over", 2000, [&](long step) { return player(step); })) {
+                ADD_FAILURE() << "a piece that "
+                              << (enters ? "fits did not enter" : "cannot enter did not end it");
+                return record;
+            }
+            ++record.spawns;
+            record.over = !enters;
+            if (enters) {
+                const State entered = play.state();
+                EXPECT_TRUE(entered.kind == s.next && entered.turn == 0 && entered.column == 3 &&
+                            entered.row == 0)
+                    << "the next piece enters at the top, unturned";
+                record.kinds.insert(entered.kind);
+            }
+        }
+        if (play.cpu.PC == over) record.over = true;
+        if (play.cpu.PC == wait && (previous < wait || previous > wait + 6)) {
+            ++record.frames;
+            const std::string fault = fieldFault(play);
+            if (!fault.empty()) {
+                ADD_FAILURE() << fault << " at instruction " << play.step << ", frame " << record.frames;
+                return record;
+            }
+        }
+    }
+    return record;
+}
+
+class BlocksGames : public testing::TestWithParam<unsigned> {};
+
+// Whole games of a seeded player, each to its end and a restart: the field
+// holds what the state says at every frame, rows are cleared and scored,
+// and nothing blinks.
+TEST_P(BlocksGames, TheFieldIsTheStateAtEveryFrameToTheEndAndARestart) {
+    const unsigned seed = GetParam();
+    BlocksPlay play(seed);
+    // Seed 42 plays long enough for the fall to reach its top speed.
+    Player player(play, seed, seed == 42 ? 90 : 25 + static_cast<int>(seed % 4) * 5);
+    const GameRecord game = playGame(play, player, 1500000);
+    ASSERT_TRUE(game.over) << "the game ended, after " << game.spawns << " pieces";
+    EXPECT_GE(game.rowsCleared, seed == 42 ? 20 : 3) << "the player cleared rows";
+    EXPECT_EQ(game.kinds.size(), 7u) << "all seven kinds came";
+    // END stands under the preview; the game waits for all keys up, then
+    // any key.
+    play.run(300, [](long) { return kDrop; });
+    EXPECT_TRUE(play.lit(46, 13) && play.lit(51, 13) && play.lit(56, 13)) << "END is shown";
+    const State ended = play.state();
+    play.run(300);
+    play.run(300, [](long) { return key(0x3); });
+    play.run(400);
+    const State fresh = play.state();
+    EXPECT_EQ(fresh.score, 0) << "a new game";
+    EXPECT_EQ(fresh.well, Well{}) << "with an empty well";
+    EXPECT_NE(ended.well, Well{});
+    EXPECT_FALSE(play.lit(51, 13)) << "END is gone";
+    // The new game plays on as well.
+    Player again(play, seed + 100, 3);
+    const GameRecord second = playGame(play, again, 60000);
+    EXPECT_GE(second.locks, 2);
+    EXPECT_EQ(play.blinks, 0) << "no pixel changed back within 12 instructions";
+    EXPECT_EQ(play.flickers, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, BlocksGames, testing::Values(1u, 2u, 5u, 13u, 42u));
+
+// A player who presses keys at random, walls and blocked turns included.
+TEST(Blocks, RandomKeysNeverLeaveTheFieldWrong) {
+    for (unsigned seed : {3u, 9u}) {
+        BlocksPlay play(seed);
+        std::mt19937 random(seed);
+        unsigned held = 0;
+        long until = 0;
+        const unsigned choices[] = {0, kLeft, kRight, kTurn, kDrop, kLeft | kDrop, kTurn | kRight, key(0x1)};
+        const auto keys = [&](long step) {
+            if (step >= until) {
+                held = choices[std::uniform_int_distribution<int>(0, 7)(random)];
+                until = step + std::uniform_int_distribution<long>(5, 200)(random);
+            }
+            return held;
+        };
+        const std::uint16_t wait = label("wait");
+        int frames = 0;
+        std::uint16_t previous = 0;
+        while (play.step < 120000 && play.cpu.PC != label("game_over")) {
+            previous = play.cpu.PC;
+            play.run(1, keys);
+            if (play.cpu.PC == wait && (previous < wait || previous > wait + 6)) {
+                ++frames;
+                const std::string fault = fieldFault(play);
+                ASSERT_EQ(fault, "") << "seed " << seed << ", instruction " << play.step;
+            }
+        }
+        EXPECT_GE(frames, 100);
+        EXPECT_EQ(play.blinks, 0);
+    }
+}
+
+// A game just begun, its first piece falling.
+BlocksPlay begun(unsigned seed) {
+    BlocksPlay play(seed);
+    EXPECT_TRUE(play.runTo("wait", 3000, [](long) { return 0u; }));
+    play.run(200);
+    return play;
+}
+
+// A tap of 40 ms is about 19 passes of the main loop. Wherever in the frame
+// it falls, the piece moves or turns, once.
+TEST(Blocks, EveryShortTapMovesOrTurnsThePieceOnce) {
+    for (int offset = 0; offset < 140; offset += 3) {
+        const auto game = [offset](unsigned tapped) {
+            BlocksPlay play = begun(4);
+            const long from = play.step + offset;
+            play.run(offset + 19 + 300,
+                     [&](long step) { return step >= from && step < from + 19 ? tapped : 0u; });
+            return play.state();
+        };
+        const State untouched = game(0);
+        EXPECT_EQ(game(kLeft).column, untouched.column - 1) << "A tapped at +" << offset;
+        EXPECT_EQ(game(kRight).column, untouched.column + 1) << "D tapped at +" << offset;
+        EXPECT_EQ(game(kTurn).turn, (untouched.turn + 1) % 4) << "W tapped at +" << offset;
+    }
+}
+
+// Held, a side key moves the piece to the wall and no further; held, the
+// turn key turns it once.
+TEST(Blocks, HeldKeysMoveToTheWallAndTurnOnce) {
+    for (unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
+        BlocksPlay left = begun(seed);
+        const State start = left.state();
+        left.run(1500, [](long) { return kLeft; });
+        int leftmost = 10, rightmost = -1;
+        for (auto [c, r] : cellsOf(start.kind, start.turn))
+            leftmost = std::min(leftmost, left.state().column + c);
+        EXPECT_EQ(leftmost, 0) << "seed " << seed;
+        EXPECT_EQ(fieldFault(left), "");
+
+        BlocksPlay right = begun(seed);
+        right.run(1500, [](long) { return kRight; });
+        for (auto [c, r] : cellsOf(start.kind, start.turn))
+            rightmost = std::max(rightmost, right.state().column + c);
+        EXPECT_EQ(rightmost, 9) << "seed " << seed;
+
+        BlocksPlay turn = begun(seed);
+        turn.run(1500, [](long) { return kTurn; });
+        EXPECT_EQ(turn.state().turn, (start.turn + 1) % 4) << "seed " << seed;
+        EXPECT_EQ(turn.state().kind, start.kind);
+    }
+}
+
+// Drop held brings the piece down a row a frame: far sooner than gravity.
+TEST(Blocks, DropHeldFallsARowAFrame) {
+    BlocksPlay dropped = begun(6), falling = begun(6);
+    const int row = dropped.state().row;
+    dropped.run(640, [](long) { return kDrop; });
+    falling.run(640);
+    EXPECT_GE(dropped.state().row - row, 7);
+    EXPECT_LE(falling.state().row - row, 2);
+}
+
+// Drop still held when the next piece enters leaves that piece to gravity
+// until drop is pressed again.
+TEST(Blocks, DropHeldFromTheLastPieceWaitsForANewPress) {
+    BlocksPlay play = begun(6);
+    const auto drop = [](long) { return kDrop; };
+    ASSERT_TRUE(play.runTo("lock", 3000, drop));
+    ASSERT_TRUE(play.runTo("wait", 3000, drop));
+    const int row = play.state().row;
+    play.run(640, drop);
+    EXPECT_LE(play.state().row - row, 2) << "held over";
+    play.run(100);
+    const int again = play.state().row;
+    play.run(640, drop);
+    EXPECT_GE(play.state().row - again, 7) << "pressed again";
+}
+
+// The game ends when a new piece cannot enter: dropping every piece where
+// it appears piles them up in the middle until one cannot.
+TEST(Blocks, TheGameEndsWhenANewPieceCannotEnter) {
+    for (unsigned seed : {7u, 8u}) {
+        BlocksPlay play(seed);
+        const auto presses = [](long step) { return step % 500 < 400 ? kDrop : 0u; };
+        ASSERT_TRUE(play.runTo("game_over", 200000, presses)) << "seed " << seed;
+        const State s = play.state();
+        EXPECT_FALSE(fits(s.well, s.next, 0, 3, 0));
+        EXPECT_TRUE(s.well[0][3] || s.well[0][4] || s.well[0][5] || s.well[1][4])
+            << "the pile reaches the top";
+        EXPECT_EQ(play.blinks, 0);
+    }
+}
+
+// From a key press to the piece's visible move, wherever in the frame the
+// press falls: at most one frame (64 instructions) and the frame's work
+// before the move is drawn. The figures, at 2 ms an instruction, are
+// printed.
+TEST(Blocks, APieceMovesWithinAFrameOfItsKey) {
+    std::vector<long> delays;
+    for (int offset = 0; offset < 128; offset += 2) {
+        BlocksPlay play = begun(5);
+        play.run(offset);
+        const long from = play.step;
+        const int column = play.cpu.V[0xC];
+        bool moved = false;
+        while (!moved && play.step < from + 400) {
+            play.run(1, [](long) { return kRight; });
+            moved = play.cpu.V[0xC] != column && play.drawn == play.step - 1;
+        }
+        ASSERT_TRUE(moved) << "D pressed at +" << offset;
+        delays.push_back(play.step - from);
+    }
+    std::sort(delays.begin(), delays.end());
+    std::cout << "key to move: " << delays.front() * 2 << " to " << delays.back() * 2 << " ms, median "
+              << delays[delays.size() / 2] * 2 << " ms\n";
+    EXPECT_LE(delays.back(), 64 + 60) << "instructions from the press to the move";
+}
+
+// From the lock of a piece to the entry of the next, rows cleared or not;
+// the figures are printed.
+TEST(Blocks, TheNextPieceEntersSoonAfterALock) {
+    BlocksPlay play(13);
+    Player player(play, 13, 40);
+    const auto keys = [&](long step) { return player(step); };
+    std::vector<long> plain, clearing;
+    while (play.step < 200000 && play.runTo("lock", 200000, keys)) {
+        const long from = play.step;
+        const int score = play.state().score;
+        if (!play.runTo("wait", 5000, keys)) break;
+        (play.state().score != score ? clearing : plain).push_back(play.step - from);
+    }
+    ASSERT_FALSE(plain.empty());
+    ASSERT_FALSE(clearing.empty());
+    for (auto* list : {&plain, &clearing}) std::sort(list->begin(), list->end());
+    std::cout << "lock to next piece: " << plain.front() * 2 << " to " << plain.back() * 2
+              << " ms, with rows cleared " << clearing.front() * 2 << " to " << clearing.back() * 2
+              << " ms\n";
+    // Each row cleared moves every row above it, about 55 instructions a
+    // row: four rows under a full well are the most there can be.
+    EXPECT_LE(plain.back(), 250);
+    EXPECT_LE(clearing.back(), 4 * 15 * 60);
+}
+
+// The well's map and the variables lie in the memory after the program.
+TEST(Blocks, ItsMemoryFitsAfterTheProgram) {
+    const std::uint16_t map = label("map");
+    EXPECT_EQ(map, 0x200 + readText(kRoot + "/rom/blocks").size());
+    EXPECT_LE(map + 300, 0x1000);
+}
+
+}  // namespace
