@@ -16,7 +16,8 @@ Assembles SOURCE into the ROM image OUTPUT, loaded at 0x200. On any error
 nothing is written, and an OUTPUT left by an earlier build is removed.
 OUTPUT is replaced only by a finished image; an OUTPUT that is SOURCE
 itself, or that is no regular file (a FIFO, a device, a link), is an error
-that touches nothing.
+that touches nothing. Ctrl+C (or SIGTERM, SIGHUP) while OUTPUT is written
+leaves no unfinished file behind.
 
   -o OUTPUT          the ROM image to write (there is no default)
   -l, --listing      print address, bytes and source of every line

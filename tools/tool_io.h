@@ -23,7 +23,9 @@ bool sameFile(const std::string& a, const std::string& b);
 
 // Replaces path with bytes: written to a new file beside it, then renamed
 // over it, so that a failure leaves whatever stood there before. A path that
-// stands for something other than a regular file is refused.
+// stands for something other than a regular file is refused. SIGINT,
+// SIGTERM or SIGHUP during the write removes the new file before the tool
+// ends by that signal; path is then as it was.
 bool replaceFile(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error);
 
 // Keeps the system's reason of a write to standard output that has just
