@@ -94,9 +94,12 @@ int main(int argc, char* argv[]) {
             return 1;
         }
         Assembly assembly = assemble(std::string(source.begin(), source.end()));
-        if (!warnings) assembly.warnings.clear();
+        if (!warnings) {
+            std::erase_if(assembly.diagnostics,
+                          [](const Diagnostic& d) { return d.severity == Severity::Warning; });
+        }
         std::cerr << assembly.errorText(sourcePath);
-        if (!assembly.errors.empty()) {
+        if (assembly.hasErrors()) {
             removeOutput(outputPath, sourcePath);
             return 1;
         }
