@@ -5,7 +5,6 @@
 #include <iostream>
 
 #include "disassembler.h"
-#include "runner.h"
 #include "tool_io.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <iterator>
 
+#include "core/cpu.h"
 #include "platform/files.h"
 
 namespace {
@@ -51,6 +52,14 @@ bool readRegularFile(const std::string& path, std::size_t limit, std::vector<std
         return false;
     }
     return true;
+}
+
+bool readRomImage(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
+    if (readRegularFile(path, kProgramSize, bytes, error)) return true;
+    if (bytes.size() > kProgramSize) {
+        error = path + " is larger than the " + std::to_string(kProgramSize) + " bytes of the program area";
+    }
+    return false;
 }
 
 bool isRegularFile(const std::string& path) {

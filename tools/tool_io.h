@@ -15,6 +15,10 @@
 bool readRegularFile(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& bytes,
                      std::string& error);
 
+// Reads a ROM image of at most the machine's 3584 bytes of program area
+// (readRegularFile's rules).
+bool readRomImage(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error);
+
 // True when path itself (not what a link names) is a regular file.
 bool isRegularFile(const std::string& path);
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "assembler.h"
-#include "runner.h"
+#include "tool_io.h"
 
 namespace {
 
