@@ -143,6 +143,14 @@ std::string notARegister(const std::string& text) {
     return text + " is not a register";
 }
 constexpr const char* kNoSoundTimer = "this machine has no sound timer: ST is no operand";
+bool namesSoundTimer(const std::string& text) {
+    return upper(text) == "ST";
+}
+// what: "a byte", "a nibble", "an address", or nullptr for any value.
+std::string outOfRange(const char* what, const std::string& text) {
+    return std::string("value out of range") + (what != nullptr ? std::string(" for ") + what : "") + ": " +
+           text;
+}
 
 // The number of single-character edits between a and b, ignoring case.
 std::size_t editDistance(const std::string& a, const std::string& b) {
@@ -189,13 +197,14 @@ constexpr std::pair<const char*, const char*> kOtherNames[] = {
 std::string unknownMnemonic(const std::string& text) {
     std::string message = "unknown mnemonic '" + text + "'";
     const std::string word = upper(text);
+    std::optional<std::string> guess;
     for (const auto& [other, ours] : kOtherNames) {
-        if (word == other) return message + "; did you mean " + ours + "?";
+        if (word == other) guess = ours;
     }
     std::set<std::string> mnemonics = {"DB"};
     for (int f = 0; f < kInstructionFormCount; ++f) mnemonics.insert(kInstructionForms[f].mnemonic);
-    if (const auto guess = nearest(word, mnemonics)) message += "; did you mean " + *guess + "?";
-    return message;
+    if (!guess) guess = nearest(word, mnemonics);
+    return guess ? message + "; did you mean " + *guess + "?" : message;
 }
 
 class Assembler {
@@ -357,33 +366,30 @@ private:
             ++i;
         }
         for (;;) {
-            if (i == tokens.size()) {
-                error(line, end, "missing value");
+            if (i < tokens.size() && (tokens[i].is('#') || tokens[i].is('$'))) {
+                const Token& mark = tokens[i];
+                const bool digits = i + 1 < tokens.size() && tokens[i + 1].kind == Token::Kind::Word &&
+                                    tokens[i + 1].column == mark.end();
+                const std::string hex = digits ? tokens[i + 1].text : "";
+                error(line, mark.column, mark.text + hex + ": write hexadecimal as 0x" + hex);
+                return std::nullopt;
+            }
+            if (i < tokens.size() && tokens[i].kind == Token::Kind::String) {
+                error(line, tokens[i].column, "db takes numbers, not strings");
+                return std::nullopt;
+            }
+            if (i == tokens.size() || tokens[i].kind != Token::Kind::Word) {
+                error(line, i == tokens.size() ? end : tokens[i].column, "missing value");
                 return std::nullopt;
             }
             const Token& term = tokens[i];
-            if (term.is('#') || term.is('$')) {
-                const bool digits = i + 1 < tokens.size() && tokens[i + 1].kind == Token::Kind::Word &&
-                                    tokens[i + 1].column == term.end();
-                const std::string hex = digits ? tokens[i + 1].text : "";
-                error(line, term.column, term.text + hex + ": write hexadecimal as 0x" + hex);
-                return std::nullopt;
-            }
-            if (term.kind == Token::Kind::String) {
-                error(line, term.column, "db takes numbers, not strings");
-                return std::nullopt;
-            }
-            if (term.kind != Token::Kind::Word) {
-                error(line, term.column, "missing value");
-                return std::nullopt;
-            }
             const auto value = termValue(term, line);
             if (!value) return std::nullopt;
             // Each term and the running total stay within the limit, so the
             // sum can never overflow.
             total += sign * *value;
             if (total < -kValueLimit || total > kValueLimit) {
-                error(line, field.column, "value out of range: " + field.text);
+                error(line, field.column, outOfRange(nullptr, field.text));
                 return std::nullopt;
             }
             if (++i == tokens.size()) return total;
@@ -420,7 +426,7 @@ private:
                 }
                 value = value * base + digit;
                 if (value > kValueLimit) {
-                    error(line, term.column, "value out of range: " + text);
+                    error(line, term.column, outOfRange(nullptr, text));
                     return std::nullopt;
                 }
             }
@@ -430,7 +436,7 @@ private:
         if (symbol != symbols_.end()) return symbol->second;
         if (looksLikeRegister(text)) {
             error(line, term.column, notARegister(text));
-        } else if (upper(text) == "ST") {
+        } else if (namesSoundTimer(text)) {
             error(line, term.column, kNoSoundTimer);
         } else if (inFirstPass_) {
             // Known only once every line has been read: a label further
@@ -469,7 +475,7 @@ private:
             for (const Field& operand : statement.operands) {
                 const auto value = evaluate(operand, line);
                 if (value && (*value < -128 || *value > 0xFF)) {
-                    error(line, operand.column, "value out of range for a byte: " + operand.text);
+                    error(line, operand.column, outOfRange("a byte", operand.text));
                 }
                 listed.bytes.push_back(static_cast<std::uint8_t>(value.value_or(0)));
             }
@@ -507,7 +513,7 @@ private:
         }
         const Field& at = statement.operands.empty() ? statement.mnemonic : statement.operands[0];
         for (const Field& operand : statement.operands) {
-            if (upper(operand.text) == "ST") {
+            if (namesSoundTimer(operand.text)) {
                 error(statement.line, operand.column, kNoSoundTimer);
                 return nullptr;
             }
@@ -567,7 +573,7 @@ private:
             const char* what = operand == Operand::Byte     ? "a byte"
                                : operand == Operand::Nibble ? "a nibble"
                                                             : "an address";
-            error(line, field.column, std::string("value out of range for ") + what + ": " + field.text);
+            error(line, field.column, outOfRange(what, field.text));
             return 0;
         }
         return encodeOperand(operand, static_cast<std::uint16_t>(*value));
