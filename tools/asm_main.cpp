@@ -36,6 +36,10 @@ and values: decimal, 0x hex or 0b binary numbers, labels and constants
 joined with + and -. A byte operand also takes -128..-1. Constants may only
 use values defined above them. This machine has no sound timer (no ST).
 At most 20 errors are shown.
+
+A --listing into a closed pipe ends the tool by SIGPIPE where that signal
+is at its default (status 141 in a shell), and is exit code 1 where it is
+ignored; the ROM image is written by then.
 )";
 
 int usage(const char* problem) {

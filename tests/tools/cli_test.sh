@@ -200,6 +200,18 @@ for signal in INT:2 TERM:15 HUP:1; do
     check "SIG$name mid-write: no temporary file is left" [ "$(ls -A "$work/slow")" = out.rom ]
     check "SIG$name mid-write: the earlier output is as it was" cmp -s "$work/earlier" "$work/slow/out.rom"
 done
+# A stop signal that was ignored at start (nohup) stays ignored mid-write.
+rm -f "$work/reached"
+env --default-signal=TERM --ignore-signal=INT LD_PRELOAD="$slow_fsync" KORVELLE_FSYNC_REACHED="$work/reached" \
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
+    "$asm" "$root/rom-src/pong.asm" -o "$work/slow/out.rom" 2>"$work/err" &
+pid=$!
+for _ in $(seq 600); do [ -e "$work/reached" ] && break; sleep 0.1; done
+kill -s INT "$pid"
+kill -s TERM "$pid"
+{ wait "$pid"; } 2>/dev/null
+check "SIGINT ignored at start stays ignored mid-write: SIGTERM after it is what ends the assembler" [ $? -eq 143 ]
+check "and the earlier output is as it was" cmp -s "$work/earlier" "$work/slow/out.rom"
 
 # Any name the file system takes is a name the assembler writes: the
 # temporary file's name never grows past the limit.
