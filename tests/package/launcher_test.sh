@@ -127,5 +127,29 @@ check "arguments are not passed on" grep -qx "arguments: 0" "$record"
 check "and get a one-line note that the ROM is chosen in the dialog" \
     bash -c "[ \$(wc -l <'$work/out/err') -eq 1 ] && grep -q 'takes no arguments; choose the ROM in the dialog' '$work/out/err'"
 
+# A stop mid-copy, as Ctrl+C in a terminal sends it to the whole foreground
+# group: the part copied so far goes, and the program is not started. A
+# bundled FIFO holds the copy open until the test has written to it.
+home=$(new_home stopped)
+folder=$home/.local/share/korvelle
+slow=$tree/share/korvelle/rom/slow
+mkfifo -m 644 "$slow"
+set -m
+launch "$home" &
+pid=$!
+set +m
+exec 3>"$slow"
+printf 'x' >&3
+for _ in $(seq 600); do [ -e "$folder/rom/.slow.part" ] && break; sleep 0.1; done
+check "a copy under way is under a hidden name" [ -e "$folder/rom/.slow.part" ]
+kill -s TERM -- "-$pid"
+wait "$pid"
+status=$?
+exec 3>&-
+rm -f "$slow"
+check "SIGTERM mid-copy ends the launcher by that signal" [ "$status" -eq 143 ]
+check "and removes the part copied" bash -c "[ ! -e '$folder/rom/.slow.part' ] && [ ! -e '$folder/rom/slow' ]"
+check "and starts no program" [ ! -e "$record" ]
+
 check "the launcher passes shellcheck" shellcheck -s sh "$tree/bin/korvelle"
 finish
