@@ -16,7 +16,8 @@ Assembles SOURCE into the ROM image OUTPUT, loaded at 0x200. On any error
 nothing is written, and an OUTPUT left by an earlier build is removed.
 OUTPUT is replaced only by a finished image; an OUTPUT that is SOURCE
 itself, or that is no regular file (a FIFO, a device, a link), is an error
-that touches nothing.
+that touches nothing. Ctrl+C (or SIGTERM, SIGHUP) while OUTPUT is written
+leaves no unfinished file behind.
 
   -o OUTPUT          the ROM image to write (there is no default)
   -l, --listing      print address, bytes and source of every line
@@ -35,6 +36,10 @@ and values: decimal, 0x hex or 0b binary numbers, labels and constants
 joined with + and -. A byte operand also takes -128..-1. Constants may only
 use values defined above them. This machine has no sound timer (no ST).
 At most 20 errors are shown.
+
+A --listing into a closed pipe ends the tool by SIGPIPE where that signal
+is at its default (status 141 in a shell), and is exit code 1 where it is
+ignored; the ROM image is written by then.
 )";
 
 int usage(const char* problem) {
@@ -93,9 +98,12 @@ int main(int argc, char* argv[]) {
             return 1;
         }
         Assembly assembly = assemble(std::string(source.begin(), source.end()));
-        if (!warnings) assembly.warnings.clear();
+        if (!warnings) {
+            std::erase_if(assembly.diagnostics,
+                          [](const Diagnostic& d) { return d.severity == Severity::Warning; });
+        }
         std::cerr << assembly.errorText(sourcePath);
-        if (!assembly.errors.empty()) {
+        if (assembly.hasErrors()) {
             removeOutput(outputPath, sourcePath);
             return 1;
         }

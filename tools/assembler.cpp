@@ -7,18 +7,84 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <utility>
 
+#include "core/cpu.h"
 #include "isa.h"
 
 namespace {
 
-constexpr std::uint32_t kOrigin = 0x200;
-constexpr std::uint32_t kMemoryEnd = 0x1000;
+// Where the machine loads a program, and the first address past its memory.
+constexpr std::uint32_t kOrigin = kProgramStart;
+constexpr std::uint32_t kMemoryEnd = kProgramStart + kProgramSize;
 
+constexpr long kValueLimit = 0xFFFFFF;
+
+// One piece of a line: a word (a mnemonic, a name or a number), a quoted
+// string, or any other character on its own (":", ",", "=", "+", "[", ...).
+struct Token {
+    enum class Kind { Word, String, Mark };
+    Kind kind;
+    std::string text;
+    int column;  // of its first character, from 1
+
+    bool is(char mark) const { return kind == Kind::Mark && text[0] == mark; }
+    int end() const { return column + static_cast<int>(text.size()); }
+};
+
+bool isWordChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.';
+}
+
+// The tokens of a line up to its comment, and the column where its content
+// ends (the comment's semicolon, or one past the last character).
+struct TokenizedLine {
+    std::vector<Token> tokens;
+    int end;
+};
+
+TokenizedLine tokenize(const std::string& line) {
+    const std::size_t end = std::min(line.find(';'), line.size());
+    TokenizedLine result{{}, static_cast<int>(end) + 1};
+    std::size_t i = 0;
+    while (i < end) {
+        const char c = line[i];
+        const std::size_t begin = i;
+        if (std::isspace(static_cast<unsigned char>(c))) {
+            ++i;
+            continue;
+        }
+        Token::Kind kind = Token::Kind::Mark;
+        if (isWordChar(c)) {
+            kind = Token::Kind::Word;
+            while (i < end && isWordChar(line[i])) ++i;
+        } else if (c == '"' || c == '\'') {
+            kind = Token::Kind::String;
+            i = std::min(line.find(c, i + 1), end - 1) + 1;
+        } else {
+            ++i;
+        }
+        result.tokens.push_back({kind, line.substr(begin, i - begin), static_cast<int>(begin) + 1});
+    }
+    return result;
+}
+
+// A run of tokens, with the source text it spans: a label, a mnemonic, an
+// operand or a constant's value.
 struct Field {
     std::string text;
-    int column;  // 1-based column of the field's first character
+    int column;  // where the text starts; for an empty field, where it would
+    std::vector<Token> tokens;
 };
+
+Field fieldOf(const std::string& line, std::vector<Token>::const_iterator begin,
+              std::vector<Token>::const_iterator end, int emptyColumn) {
+    if (begin == end) return {"", emptyColumn, {}};
+    const int from = begin->column;
+    const int to = (end - 1)->end();
+    return {line.substr(static_cast<std::size_t>(from) - 1, static_cast<std::size_t>(to - from)), from,
+            std::vector<Token>(begin, end)};
+}
 
 struct Statement {
     int line;
@@ -34,23 +100,9 @@ std::string upper(std::string text) {
     return text;
 }
 
-bool isIdentifierStart(char c) {
-    return std::isalpha(static_cast<unsigned char>(c)) || c == '_' || c == '.';
-}
-bool isIdentifierChar(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.';
-}
-
 bool isIdentifier(const std::string& text) {
-    return !text.empty() && isIdentifierStart(text[0]) &&
-           std::all_of(text.begin(), text.end(), isIdentifierChar);
-}
-
-// A field with the blanks around it removed; its column follows.
-Field trimmed(const std::string& line, std::size_t begin, std::size_t end) {
-    while (begin < end && std::isspace(static_cast<unsigned char>(line[begin]))) ++begin;
-    while (end > begin && std::isspace(static_cast<unsigned char>(line[end - 1]))) --end;
-    return {line.substr(begin, end - begin), static_cast<int>(begin) + 1};
+    return !text.empty() && !std::isdigit(static_cast<unsigned char>(text[0])) &&
+           std::all_of(text.begin(), text.end(), isWordChar);
 }
 
 // The register number of "V0".."VF" (any case), if the text is one.
@@ -69,13 +121,90 @@ bool looksLikeRegister(const std::string& text) {
                        [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
 }
 
-constexpr long kValueLimit = 0xFFFFFF;
+std::optional<Operand> literalOperand(const std::string& text) {
+    const std::string word = upper(text);
+    for (int o = static_cast<int>(Operand::V0); o <= static_cast<int>(Operand::B); ++o) {
+        if (word == operandName(static_cast<Operand>(o))) return static_cast<Operand>(o);
+    }
+    return std::nullopt;
+}
 
-bool isReserved(const std::string& name) {
-    static const char* const reserved[] = {"I", "[I]", "DT", "K", "F", "B", "DB", "EQU"};
+// Why a name cannot be a label or a constant; empty when it can.
+std::string reservedBecause(const std::string& name) {
+    if (registerNumber(name)) return name + " is a register";
+    if (literalOperand(name)) return name + " is an operand name";
     const std::string word = upper(name);
-    return registerNumber(name).has_value() ||
-           std::any_of(std::begin(reserved), std::end(reserved), [&](const char* r) { return word == r; });
+    if (word == "DB" || word == "EQU") return name + " is a keyword";
+    return "";
+}
+
+// The messages that more than one place gives.
+std::string notARegister(const std::string& text) {
+    return text + " is not a register";
+}
+constexpr const char* kNoSoundTimer = "this machine has no sound timer: ST is no operand";
+bool namesSoundTimer(const std::string& text) {
+    return upper(text) == "ST";
+}
+// what: "a byte", "a nibble", "an address", or nullptr for any value.
+std::string outOfRange(const char* what, const std::string& text) {
+    return std::string("value out of range") + (what != nullptr ? std::string(" for ") + what : "") + ": " +
+           text;
+}
+
+// The number of single-character edits between a and b, ignoring case.
+std::size_t editDistance(const std::string& a, const std::string& b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            const bool same = std::toupper(static_cast<unsigned char>(a[i - 1])) ==
+                              std::toupper(static_cast<unsigned char>(b[j - 1]));
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// The nearest of the known names to a mistyped one, or none: one edit away
+// for a name of up to four characters, two for a longer one, so that a
+// short name is not matched to just any other. The first of equally near
+// ones is taken.
+template <typename Names>
+std::optional<std::string> nearest(const std::string& name, const Names& known) {
+    std::optional<std::string> best;
+    std::size_t bestDistance = name.size() <= 4 ? 2 : 3;
+    for (const std::string& candidate : known) {
+        const std::size_t distance = editDistance(name, candidate);
+        if (distance < bestDistance && candidate != name) {
+            best = candidate;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+// What other assemblers call this machine's mnemonics.
+constexpr std::pair<const char*, const char*> kOtherNames[] = {
+    {"MOV", "LD"},  {"LDI", "LD"},    {"JMP", "JP"},   {"GOTO", "JP"},  {"JSR", "CALL"},
+    {"RTS", "RET"}, {"CLEAR", "CLS"}, {"DRAW", "DRW"}, {"RAND", "RND"},
+};
+
+std::string unknownMnemonic(const std::string& text) {
+    std::string message = "unknown mnemonic '" + text + "'";
+    const std::string word = upper(text);
+    std::optional<std::string> guess;
+    for (const auto& [other, ours] : kOtherNames) {
+        if (word == other) guess = ours;
+    }
+    std::set<std::string> mnemonics = {"DB"};
+    for (int f = 0; f < kInstructionFormCount; ++f) mnemonics.insert(kInstructionForms[f].mnemonic);
+    if (!guess) guess = nearest(word, mnemonics);
+    return guess ? message + "; did you mean " + *guess + "?" : message;
 }
 
 class Assembler {
@@ -97,19 +226,16 @@ public:
                 error(use.line, use.column,
                       "'" + use.name + "' is defined below, on line " + std::to_string(defined->second) +
                           ": a constant may only use values defined above it");
-            } else if (looksLikeRegister(use.name)) {
-                error(use.line, use.column, use.name + " is not a register");
             } else {
-                error(use.line, use.column, "undefined label '" + use.name + "'");
+                error(use.line, use.column, undefinedName(use.name));
             }
         }
         for (const Statement& statement : statements_) secondPass(statement);
-        const auto byPlace = [](const AssemblyError& a, const AssemblyError& b) {
-            return a.line != b.line ? a.line < b.line : a.column < b.column;
-        };
-        std::stable_sort(result_.errors.begin(), result_.errors.end(), byPlace);
-        std::stable_sort(result_.warnings.begin(), result_.warnings.end(), byPlace);
-        if (!result_.errors.empty()) {
+        std::stable_sort(result_.diagnostics.begin(), result_.diagnostics.end(),
+                         [](const Diagnostic& a, const Diagnostic& b) {
+                             return a.line != b.line ? a.line < b.line : a.column < b.column;
+                         });
+        if (result_.hasErrors()) {
             result_.bytes.clear();
             result_.listing.clear();
         }
@@ -118,7 +244,7 @@ public:
 
 private:
     void error(int line, int column, std::string message) {
-        result_.errors.push_back({line, column, std::move(message)});
+        result_.diagnostics.push_back({Severity::Error, line, column, std::move(message)});
     }
     // Each kind of warning is given once, where it first applies: a ROM that
     // relies on it on purpose is not buried in repeats.
@@ -127,84 +253,92 @@ private:
         const std::string& text = result_.sourceLines[static_cast<std::size_t>(line) - 1];
         const std::size_t comment = text.find(';');
         if (comment != std::string::npos && text.find("nowarn", comment) != std::string::npos) return;
-        for (const AssemblyWarning& given : result_.warnings) {
-            if (given.message == message) return;
+        for (const Diagnostic& given : result_.diagnostics) {
+            if (given.severity == Severity::Warning && given.message == message) return;
         }
-        result_.warnings.push_back({line, column, std::move(message)});
+        result_.diagnostics.push_back({Severity::Warning, line, column, std::move(message)});
+    }
+
+    // A name that is nowhere defined, with the nearest one that is.
+    std::string undefinedName(const std::string& name) const {
+        if (looksLikeRegister(name)) return notARegister(name);
+        std::string message = "undefined label '" + name + "'";
+        std::vector<std::string> known;
+        for (const auto& symbol : symbols_) known.push_back(symbol.first);
+        if (const auto guess = nearest(name, known)) message += "; did you mean '" + *guess + "'?";
+        return message;
+    }
+
+    // A label or constant name, or the error that says why it is none.
+    bool checkName(const Field& name, int line, const char* what) {
+        const bool single = name.tokens.size() == 1 && name.tokens[0].kind == Token::Kind::Word;
+        const std::string because = single ? reservedBecause(name.text) : "";
+        if (single && isIdentifier(name.text) && because.empty()) return true;
+        error(line, name.column,
+              std::string("bad ") + what + " '" + name.text + "'" + (because.empty() ? "" : ": " + because));
+        return false;
     }
 
     void firstPass(int line, const std::string& text) {
-        const std::size_t end = std::min(text.find(';'), text.size());
+        const TokenizedLine tokenized = tokenize(text);
+        const std::vector<Token>& tokens = tokenized.tokens;
         Statement statement{line, text, address_, {}, {}};
-        std::size_t start = 0;
+        auto rest = tokens.begin();
 
-        // A label: an identifier right before a colon.
-        const std::size_t colon = text.find(':');
-        if (colon < end) {
-            const Field label = trimmed(text, 0, colon);
-            if (!isIdentifier(label.text) || isReserved(label.text)) {
-                error(line, label.column, "bad label '" + label.text + "'");
-            } else {
-                define(label, address_, line);
-            }
-            start = colon + 1;
+        // A label: a name before the line's first colon.
+        const auto colon =
+            std::find_if(tokens.begin(), tokens.end(), [](const Token& t) { return t.is(':'); });
+        if (colon != tokens.end()) {
+            const Field label = fieldOf(text, tokens.begin(), colon, colon->column);
+            if (checkName(label, line, "label")) define(label, address_, line);
+            rest = colon + 1;
         }
-        const Field rest = trimmed(text, start, end);
-        if (rest.text.empty()) {
+        if (rest == tokens.end()) {
             statements_.push_back(statement);
             return;
         }
-
-        // The mnemonic is the first word; what follows are the operands.
-        std::size_t wordEnd = static_cast<std::size_t>(rest.column - 1);
-        while (wordEnd < end && !std::isspace(static_cast<unsigned char>(text[wordEnd])) &&
-               text[wordEnd] != '=') {
-            ++wordEnd;
-        }
-        const Field word = trimmed(text, static_cast<std::size_t>(rest.column - 1), wordEnd);
-        const Field after = trimmed(text, wordEnd, end);
 
         // Constants: "name = value" or "name equ value".
-        std::string valueText;
-        int valueColumn = 0;
-        if (!after.text.empty() && after.text[0] == '=') {
-            const Field value = trimmed(text, static_cast<std::size_t>(after.column), end);
-            valueText = value.text;
-            valueColumn = value.column;
-        } else if (upper(after.text.substr(0, 3)) == "EQU" &&
-                   (after.text.size() == 3 || std::isspace(static_cast<unsigned char>(after.text[3])))) {
-            const Field value = trimmed(text, static_cast<std::size_t>(after.column + 2), end);
-            valueText = value.text;
-            valueColumn = value.column;
-        }
-        if (valueColumn != 0) {
-            if (!isIdentifier(word.text) || isReserved(word.text)) {
-                error(line, word.column, "bad constant name '" + word.text + "'");
-            } else if (const auto value = evaluate({valueText, valueColumn}, line)) {
-                define(word, *value, line);
-            } else {
-                // Its uses are not reported again: the fault is here.
-                unresolved_.insert(word.text);
+        const auto after = rest + 1;
+        if (after != tokens.end() &&
+            (after->is('=') || (after->kind == Token::Kind::Word && upper(after->text) == "EQU"))) {
+            const Field name = fieldOf(text, rest, after, rest->column);
+            const Field value = fieldOf(text, after + 1, tokens.end(), tokenized.end);
+            if (checkName(name, line, "constant name")) {
+                if (const auto number = evaluate(value, line)) {
+                    define(name, *number, line);
+                } else {
+                    // Its uses are not reported again: the fault is here.
+                    unresolved_.insert(name.text);
+                }
             }
             statements_.push_back(statement);
             return;
         }
 
-        statement.mnemonic = word;
-        if (!after.text.empty()) {
-            std::size_t fieldStart = static_cast<std::size_t>(after.column - 1);
-            for (std::size_t i = fieldStart; i <= end; ++i) {
-                if (i == end || text[i] == ',') {
-                    statement.operands.push_back(trimmed(text, fieldStart, i));
-                    fieldStart = i + 1;
+        // The mnemonic is the first word; what follows, split at commas, are
+        // the operands.
+        statement.mnemonic = fieldOf(text, rest, after, rest->column);
+        if (after != tokens.end()) {
+            auto begin = after;
+            for (auto i = after;; ++i) {
+                if (i == tokens.end() || i->is(',')) {
+                    statement.operands.push_back(
+                        fieldOf(text, begin, i, i == tokens.end() ? tokenized.end : i->column));
+                    if (i == tokens.end()) break;
+                    begin = i + 1;
                 }
             }
         }
-        const bool data = upper(word.text) == "DB";
+        const bool data = upper(statement.mnemonic.text) == "DB";
         const std::uint32_t size = data ? static_cast<std::uint32_t>(statement.operands.size()) : 2;
         // Reported once, at the first line that does not fit.
         if (address_ + size > kMemoryEnd && address_ <= kMemoryEnd) {
-            error(line, word.column, "program does not fit in the 3584 bytes from 0x200 to 0xFFF");
+            char message[96];
+            std::snprintf(message, sizeof message, "program does not fit in the %u bytes from 0x%X to 0x%X",
+                          static_cast<unsigned>(kProgramSize), static_cast<unsigned>(kOrigin),
+                          static_cast<unsigned>(kMemoryEnd - 1));
+            error(line, statement.mnemonic.column, message);
             address_ = kMemoryEnd + 1;
         }
         address_ += size;
@@ -222,69 +356,63 @@ private:
 
     // A value: terms joined with + and -, each a number or a known symbol.
     std::optional<long> evaluate(const Field& field, int line) {
-        const std::string& text = field.text;
-        if (text.empty()) {
-            error(line, field.column, "missing value");
-            return std::nullopt;
-        }
+        const std::vector<Token>& tokens = field.tokens;
+        const int end = tokens.empty() ? field.column : tokens.back().end();
         long total = 0;
         std::size_t i = 0;
         int sign = 1;
-        if (text[0] == '-' || text[0] == '+') {
-            sign = text[0] == '-' ? -1 : 1;
+        if (!tokens.empty() && (tokens[0].is('-') || tokens[0].is('+'))) {
+            sign = tokens[0].is('-') ? -1 : 1;
             ++i;
         }
         for (;;) {
-            while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-            const std::size_t begin = i;
-            while (i < text.size() && isIdentifierChar(text[i])) ++i;
-            const std::string term = text.substr(begin, i - begin);
-            const int column = field.column + static_cast<int>(begin);
-            if (term.empty() && i < text.size() && (text[i] == '#' || text[i] == '$')) {
-                std::size_t digits = i + 1;
-                while (digits < text.size() && isIdentifierChar(text[digits])) ++digits;
-                const std::string hex = text.substr(i + 1, digits - i - 1);
-                error(line, column, text[i] + hex + ": write hexadecimal as 0x" + hex);
+            if (i < tokens.size() && (tokens[i].is('#') || tokens[i].is('$'))) {
+                const Token& mark = tokens[i];
+                const bool digits = i + 1 < tokens.size() && tokens[i + 1].kind == Token::Kind::Word &&
+                                    tokens[i + 1].column == mark.end();
+                const std::string hex = digits ? tokens[i + 1].text : "";
+                error(line, mark.column, mark.text + hex + ": write hexadecimal as 0x" + hex);
                 return std::nullopt;
             }
-            if (term.empty() && i < text.size() && (text[i] == '"' || text[i] == '\'')) {
-                error(line, column, "db takes numbers, not strings");
+            if (i < tokens.size() && tokens[i].kind == Token::Kind::String) {
+                error(line, tokens[i].column, "db takes numbers, not strings");
                 return std::nullopt;
             }
-            const auto value = termValue(term, column, line);
+            if (i == tokens.size() || tokens[i].kind != Token::Kind::Word) {
+                error(line, i == tokens.size() ? end : tokens[i].column, "missing value");
+                return std::nullopt;
+            }
+            const Token& term = tokens[i];
+            const auto value = termValue(term, line);
             if (!value) return std::nullopt;
             // Each term and the running total stay within the limit, so the
             // sum can never overflow.
             total += sign * *value;
             if (total < -kValueLimit || total > kValueLimit) {
-                error(line, field.column, "value out of range: " + text);
+                error(line, field.column, outOfRange(nullptr, field.text));
                 return std::nullopt;
             }
-            while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-            if (i == text.size()) return total;
-            if (text[i] != '+' && text[i] != '-') {
-                error(line, field.column + static_cast<int>(i), "bad value '" + text + "'");
+            if (++i == tokens.size()) return total;
+            if (!tokens[i].is('+') && !tokens[i].is('-')) {
+                error(line, tokens[i].column, "bad value '" + field.text + "'");
                 return std::nullopt;
             }
-            sign = text[i] == '-' ? -1 : 1;
+            sign = tokens[i].is('-') ? -1 : 1;
             ++i;
         }
     }
 
-    std::optional<long> termValue(const std::string& term, int column, int line) {
-        if (term.empty()) {
-            error(line, column, "missing value");
-            return std::nullopt;
-        }
-        if (std::isdigit(static_cast<unsigned char>(term[0]))) {
+    std::optional<long> termValue(const Token& term, int line) {
+        const std::string& text = term.text;
+        if (std::isdigit(static_cast<unsigned char>(text[0]))) {
             int base = 10;
-            std::string digits = term;
-            if (term.size() > 2 && term[0] == '0' && (term[1] == 'x' || term[1] == 'X')) {
+            std::string digits = text;
+            if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
                 base = 16;
-                digits = term.substr(2);
-            } else if (term.size() > 2 && term[0] == '0' && (term[1] == 'b' || term[1] == 'B')) {
+                digits = text.substr(2);
+            } else if (text.size() > 2 && text[0] == '0' && (text[1] == 'b' || text[1] == 'B')) {
                 base = 2;
-                digits = term.substr(2);
+                digits = text.substr(2);
             }
             long value = 0;
             for (char c : digits) {
@@ -293,58 +421,44 @@ private:
                                       ? std::toupper(static_cast<unsigned char>(c)) - 'A' + 10
                                       : 99;
                 if (digit >= base) {
-                    error(line, column, "bad number '" + term + "'");
+                    error(line, term.column, "bad number '" + text + "'");
                     return std::nullopt;
                 }
                 value = value * base + digit;
                 if (value > kValueLimit) {
-                    error(line, column, "value out of range: " + term);
+                    error(line, term.column, outOfRange(nullptr, text));
                     return std::nullopt;
                 }
             }
             return value;
         }
-        const auto symbol = symbols_.find(term);
-        if (symbol == symbols_.end() && looksLikeRegister(term)) {
-            error(line, column, term + " is not a register");
-            return std::nullopt;
-        }
-        if (symbol == symbols_.end() && upper(term) == "ST") {
-            error(line, column, "this machine has no sound timer: ST is no operand");
-            return std::nullopt;
-        }
-        if (symbol == symbols_.end() && inFirstPass_) {
+        const auto symbol = symbols_.find(text);
+        if (symbol != symbols_.end()) return symbol->second;
+        if (looksLikeRegister(text)) {
+            error(line, term.column, notARegister(text));
+        } else if (namesSoundTimer(text)) {
+            error(line, term.column, kNoSoundTimer);
+        } else if (inFirstPass_) {
             // Known only once every line has been read: a label further
             // down, or a constant defined below this one.
-            laterUses_.push_back({line, column, term});
-            return std::nullopt;
+            laterUses_.push_back({line, term.column, text});
+        } else if (unresolved_.count(text) == 0) {
+            error(line, term.column, undefinedName(text));
         }
-        if (symbol == symbols_.end()) {
-            if (unresolved_.count(term) == 0) error(line, column, "undefined label '" + term + "'");
-            return std::nullopt;
-        }
-        return symbol->second;
+        return std::nullopt;
     }
 
     // The operand class of a field: a register, a literal, or a value.
     static bool fits(Operand operand, const std::string& text) {
-        const std::string word = upper(text);
         switch (operand) {
             case Operand::RegX:
             case Operand::RegY: return registerNumber(text).has_value();
-            case Operand::V0: return word == "V0";
-            case Operand::I: return word == "I";
-            case Operand::IndirectI: return word == "[I]";
-            case Operand::DT: return word == "DT";
-            case Operand::K: return word == "K";
-            case Operand::F: return word == "F";
-            case Operand::B: return word == "B";
             case Operand::Byte:
             case Operand::Nibble:
-            case Operand::Addr: return !isReserved(text);
+            case Operand::Addr: return reservedBecause(text).empty();
             case Operand::None: return false;
+            default: return upper(text) == operandName(operand);
         }
-        return false;
     }
 
     void secondPass(const Statement& statement) {
@@ -361,7 +475,7 @@ private:
             for (const Field& operand : statement.operands) {
                 const auto value = evaluate(operand, line);
                 if (value && (*value < -128 || *value > 0xFF)) {
-                    error(line, operand.column, "value out of range for a byte: " + operand.text);
+                    error(line, operand.column, outOfRange("a byte", operand.text));
                 }
                 listed.bytes.push_back(static_cast<std::uint8_t>(value.value_or(0)));
             }
@@ -369,12 +483,12 @@ private:
             const InstructionForm* form = findForm(statement, mnemonic);
             if (form == nullptr) return;
             std::uint16_t word = form->base;
-            const std::size_t errorsBefore = result_.errors.size();
+            const std::size_t before = result_.diagnostics.size();
             for (std::size_t i = 0; i < statement.operands.size(); ++i) {
                 word |= operandBits(form->operands[i], statement.operands[i], line);
             }
             // A word with a bad operand is no real word to warn about.
-            if (result_.errors.size() == errorsBefore) warnAboutThisMachine(statement, word);
+            if (result_.diagnostics.size() == before) warnAboutThisMachine(statement, word);
             listed.bytes = {static_cast<std::uint8_t>(word >> 8), static_cast<std::uint8_t>(word)};
         }
         result_.bytes.insert(result_.bytes.end(), listed.bytes.begin(), listed.bytes.end());
@@ -399,23 +513,27 @@ private:
         }
         const Field& at = statement.operands.empty() ? statement.mnemonic : statement.operands[0];
         for (const Field& operand : statement.operands) {
-            if (upper(operand.text) == "ST") {
-                error(statement.line, operand.column, "this machine has no sound timer: ST is no operand");
+            if (namesSoundTimer(operand.text)) {
+                error(statement.line, operand.column, kNoSoundTimer);
                 return nullptr;
             }
             if (looksLikeRegister(operand.text)) {
-                error(statement.line, operand.column, operand.text + " is not a register");
+                error(statement.line, operand.column, notARegister(operand.text));
                 return nullptr;
             }
         }
         if (!known) {
-            error(statement.line, statement.mnemonic.column,
-                  "unknown mnemonic '" + statement.mnemonic.text + "'");
+            error(statement.line, statement.mnemonic.column, unknownMnemonic(statement.mnemonic.text));
             return nullptr;
         }
         std::string message = "bad operands for " + mnemonic + ": it takes " + formsOf(mnemonic);
+        // Two words in one operand: a comma left out.
         for (const Field& operand : statement.operands) {
-            if (operand.text.find_first_of(" \t") != std::string::npos) {
+            const auto twoWords = std::adjacent_find(
+                operand.tokens.begin(), operand.tokens.end(), [](const Token& a, const Token& b) {
+                    return a.kind == Token::Kind::Word && b.kind == Token::Kind::Word;
+                });
+            if (twoWords != operand.tokens.end()) {
                 message += " (operands are separated by commas)";
                 break;
             }
@@ -426,8 +544,6 @@ private:
 
     // "Vx, byte | Vx, Vy | ...": every operand list that a mnemonic takes.
     static std::string formsOf(const std::string& mnemonic) {
-        static const char* const names[] = {"",  "Vx",  "Vy", "byte", "nibble", "addr", "V0",
-                                            "I", "[I]", "DT", "K",    "F",      "B"};
         std::string forms;
         for (int f = 0; f < kInstructionFormCount; ++f) {
             const InstructionForm& form = kInstructionForms[f];
@@ -435,7 +551,7 @@ private:
             std::string operands;
             for (const Operand operand : form.operands) {
                 if (operand == Operand::None) continue;
-                operands += (operands.empty() ? "" : ", ") + std::string(names[static_cast<int>(operand)]);
+                operands += (operands.empty() ? "" : ", ") + std::string(operandName(operand));
             }
             if (operands.empty()) operands = "no operands";
             if (forms.find(operands) != std::string::npos) continue;
@@ -448,7 +564,7 @@ private:
         if (operand == Operand::RegX || operand == Operand::RegY) {
             return encodeOperand(operand, static_cast<std::uint16_t>(*registerNumber(field.text)));
         }
-        if (operand != Operand::Byte && operand != Operand::Nibble && operand != Operand::Addr) return 0;
+        if (isLiteralOperand(operand) || operand == Operand::None) return 0;
         const auto value = evaluate(field, line);
         if (!value) return 0;
         const long limit = operand == Operand::Byte ? 0xFF : operand == Operand::Nibble ? 0xF : 0xFFF;
@@ -457,7 +573,7 @@ private:
             const char* what = operand == Operand::Byte     ? "a byte"
                                : operand == Operand::Nibble ? "a nibble"
                                                             : "an address";
-            error(line, field.column, std::string("value out of range for ") + what + ": " + field.text);
+            error(line, field.column, outOfRange(what, field.text));
             return 0;
         }
         return encodeOperand(operand, static_cast<std::uint16_t>(*value));
@@ -482,7 +598,10 @@ private:
             if (target % 2 != 0) {
                 warn(line, at, "jump or call to an odd address");
             } else if (target < kOrigin) {
-                warn(line, at, "jump or call below 0x200, outside the program");
+                char message[64];
+                std::snprintf(message, sizeof message, "jump or call below 0x%X, outside the program",
+                              static_cast<unsigned>(kOrigin));
+                warn(line, at, message);
             }
         }
     }
@@ -513,36 +632,35 @@ Assembly assemble(const std::string& source) {
     return Assembler().run(source);
 }
 
+bool Assembly::hasErrors() const {
+    return std::any_of(diagnostics.begin(), diagnostics.end(),
+                       [](const Diagnostic& d) { return d.severity == Severity::Error; });
+}
+
 std::string Assembly::errorText(const std::string& file) const {
-    struct Item {
-        const AssemblyError* at;
-        const char* kind;
-    };
-    std::vector<Item> items;
-    for (const AssemblyError& e : errors) items.push_back({&e, "error"});
-    for (const AssemblyWarning& w : warnings) items.push_back({&w, "warning"});
-    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-        return a.at->line != b.at->line ? a.at->line < b.at->line : a.at->column < b.at->column;
-    });
+    const auto errors = static_cast<std::size_t>(
+        std::count_if(diagnostics.begin(), diagnostics.end(),
+                      [](const Diagnostic& d) { return d.severity == Severity::Error; }));
     std::string text;
     std::size_t shownErrors = 0;
-    for (const Item& item : items) {
-        if (item.kind[0] == 'e' && ++shownErrors > kErrorsShown) {
+    for (const Diagnostic& d : diagnostics) {
+        if (d.severity == Severity::Error && ++shownErrors > kErrorsShown) {
             text += file + ": too many errors; stopping after " + std::to_string(kErrorsShown) + " of " +
-                    std::to_string(errors.size()) + "\n";
+                    std::to_string(errors) + "\n";
             break;
         }
-        const AssemblyError& e = *item.at;
-        text += file + ":" + std::to_string(e.line) + ":" + std::to_string(e.column) + ": " + item.kind +
-                ": " + e.message + "\n";
-        if (e.line < 1 || static_cast<std::size_t>(e.line) > sourceLines.size()) continue;
-        // A window of the line around the column, so that a long line is not
-        // printed whole for each of its errors. The caret keeps the line's
-        // tabs, so it stands under the column in any editor's tab width.
-        const std::string& source = sourceLines[static_cast<std::size_t>(e.line) - 1];
-        const std::size_t column = static_cast<std::size_t>(std::max(e.column, 1)) - 1;
-        const std::size_t from = column > kWindowBefore ? column - kWindowBefore : 0;
-        const std::size_t to = std::min(source.size(), column + kWindowAfter);
+        text += file + ":" + std::to_string(d.line) + ":" + std::to_string(d.column) + ": " +
+                (d.severity == Severity::Error ? "error" : "warning") + ": " + d.message + "\n";
+        if (d.line < 1 || static_cast<std::size_t>(d.line) > sourceLines.size()) continue;
+        // A line longer than the window shows only a window of it around the
+        // column, so that it is not printed whole for each of its errors. The
+        // caret keeps the line's tabs, so it stands under the column in any
+        // editor's tab width.
+        const std::string& source = sourceLines[static_cast<std::size_t>(d.line) - 1];
+        const std::size_t column = static_cast<std::size_t>(std::max(d.column, 1)) - 1;
+        const bool cut = source.size() > kWindowBefore + kWindowAfter;
+        const std::size_t from = cut && column > kWindowBefore ? column - kWindowBefore : 0;
+        const std::size_t to = cut ? std::min(source.size(), column + kWindowAfter) : source.size();
         const std::string before = from > 0 ? "..." : "";
         const std::string after = to < source.size() ? "..." : "";
         std::string caret(before.size(), ' ');

@@ -14,16 +14,20 @@
 // A byte operand takes -128..-1 as two's complement. Mnemonics and register
 // names ignore case; labels and constants do not. The program starts at
 // 0x200. A warning is not given for a line whose comment holds the word
-// nowarn: the source means what it does there.
+// nowarn: the source means what it does there. An unknown label or
+// mnemonic names the nearest known one ("did you mean 'loop'?"), and a
+// mnemonic of another assembler this machine's own (MOV: LD).
 
-struct AssemblyError {
-    int line;
-    int column;
+enum class Severity { Error, Warning };
+
+// An error, or a warning: something that assembles, but that this machine
+// does its own way.
+struct Diagnostic {
+    Severity severity;
+    int line;    // from 1
+    int column;  // from 1; a tab counts as one column
     std::string message;
 };
-
-// Something that assembles, but that this machine does its own way.
-using AssemblyWarning = AssemblyError;
 
 struct ListingLine {
     std::uint16_t address;
@@ -31,8 +35,9 @@ struct ListingLine {
     std::string source;
 };
 
-// How much of a long source line an error shows around its column, and how
-// many errors are shown before the rest are only counted.
+// How much of a source line longer than the window an error shows around
+// its column, and how many errors are shown before the rest are only
+// counted.
 inline constexpr std::size_t kWindowBefore = 60;
 inline constexpr std::size_t kWindowAfter = 20;
 inline constexpr std::size_t kErrorsShown = 20;
@@ -40,13 +45,16 @@ inline constexpr std::size_t kErrorsShown = 20;
 struct Assembly {
     std::vector<std::uint8_t> bytes;
     std::vector<ListingLine> listing;
-    std::vector<AssemblyError> errors;  // empty when the source assembled; in line order
-    std::vector<AssemblyWarning> warnings;
+    std::vector<Diagnostic> diagnostics;  // in line order, then column order
     std::vector<std::string> sourceLines;
 
-    // Every error and warning in line order, as "file:line:column: error:
-    // message" (or "warning:"), then its source line (a window of it around
-    // the column, for a long line) and a caret under the column. After
+    // False when the source assembled; bytes and listing are then empty.
+    bool hasErrors() const;
+
+    // Every diagnostic in line order, as "file:line:column: error: message"
+    // (or "warning:"), then its source line (a window of it around the
+    // column, for a line longer than the window) and a caret under the
+    // column. After
     // kErrorsShown errors a last line says how many there were.
     std::string errorText(const std::string& file) const;
     // "address  bytes  source" lines.

@@ -5,7 +5,6 @@
 #include <iostream>
 
 #include "disassembler.h"
-#include "runner.h"
 #include "tool_io.h"
 
 namespace {
@@ -20,8 +19,9 @@ points (D300), db for data and for words no instruction encodes.
   -a, --addresses  add each line's address and bytes in a comment
   -h, --help       this summary
 
-A write to standard output that fails (a full disk, a closed pipe) is exit
-code 1.
+A write to standard output that fails (a full disk, say) is exit code 1.
+A closed pipe ends the tool by SIGPIPE where that signal is at its default
+(status 141 in a shell), and is exit code 1 where it is ignored.
 )";
 
 }  // namespace

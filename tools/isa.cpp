@@ -77,14 +77,7 @@ std::string operandText(Operand operand, std::uint16_t value) {
         case O::Byte: std::snprintf(text, sizeof text, "0x%02X", value); break;
         case O::Nibble: std::snprintf(text, sizeof text, "%u", value); break;
         case O::Addr: std::snprintf(text, sizeof text, "0x%03X", value); break;
-        case O::V0: return "V0";
-        case O::I: return "I";
-        case O::IndirectI: return "[I]";
-        case O::DT: return "DT";
-        case O::K: return "K";
-        case O::F: return "F";
-        case O::B: return "B";
-        case O::None: return "";
+        default: return operandName(operand);
     }
     return text;
 }

@@ -22,6 +22,22 @@ enum class Operand : std::uint8_t {
     B,
 };
 
+// Each operand's name, in the enumeration's order: how the assembler lists
+// a mnemonic's forms ("Vx, byte"), and for the operands from V0 on, the
+// word itself that the source writes.
+inline constexpr const char* kOperandNames[] = {"",  "Vx",  "Vy", "byte", "nibble", "addr", "V0",
+                                                "I", "[I]", "DT", "K",    "F",      "B"};
+static_assert(sizeof kOperandNames / sizeof kOperandNames[0] == static_cast<int>(Operand::B) + 1);
+
+inline const char* operandName(Operand operand) {
+    return kOperandNames[static_cast<int>(operand)];
+}
+
+// V0, I, [I], DT, K, F and B: operands that are a fixed word, not a value.
+inline bool isLiteralOperand(Operand operand) {
+    return operand >= Operand::V0;
+}
+
 struct InstructionForm {
     const char* mnemonic;
     Operand operands[3];

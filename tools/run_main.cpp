@@ -29,8 +29,12 @@ lines of 64 characters, '#' lit and '.' dark.
                          instructions
   -h, --help             this summary
 
-A write to standard output that fails (a full disk, a closed pipe) ends the
-run with exit code 1.
+A write to standard output that fails (a full disk, say) ends the run with
+exit code 1 and the reason on standard error. A closed pipe (korvelle-run
+... | head) ends a long --trace at once: with SIGPIPE at its default, as in
+most shells, the signal ends the run silently (status 141 in a shell), as
+it ends any Unix tool; where SIGPIPE is ignored, the run ends with exit
+code 1 and "Broken pipe" on standard error.
 )";
 
 }  // namespace

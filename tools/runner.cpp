@@ -97,12 +97,6 @@ bool parseRunArguments(int argc, const char* const argv[], RunOptions& options, 
     return true;
 }
 
-bool readRomImage(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error) {
-    if (readRegularFile(path, kProgramSize, bytes, error)) return true;
-    if (bytes.size() > kProgramSize) error = path + " is larger than the 3584 bytes of the program area";
-    return false;
-}
-
 bool loadRomFile(const std::string& path, CPU& cpu, std::string& error) {
     std::vector<std::uint8_t> bytes;
     if (!readRomImage(path, bytes, error)) return false;

@@ -32,10 +32,6 @@ struct RunOptions {
 // --help ends the parse with options.help set.
 bool parseRunArguments(int argc, const char* const argv[], RunOptions& options, std::string& error);
 
-// Reads a ROM file of at most 3584 bytes: a regular file only, opened
-// without blocking.
-bool readRomImage(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error);
-
 // Loads a ROM file (at most 3584 bytes) into a fresh machine state.
 bool loadRomFile(const std::string& path, CPU& cpu, std::string& error);
 

@@ -15,6 +15,10 @@
 bool readRegularFile(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& bytes,
                      std::string& error);
 
+// Reads a ROM image of at most the machine's 3584 bytes of program area
+// (readRegularFile's rules).
+bool readRomImage(const std::string& path, std::vector<std::uint8_t>& bytes, std::string& error);
+
 // True when path itself (not what a link names) is a regular file.
 bool isRegularFile(const std::string& path);
 
@@ -23,7 +27,9 @@ bool sameFile(const std::string& a, const std::string& b);
 
 // Replaces path with bytes: written to a new file beside it, then renamed
 // over it, so that a failure leaves whatever stood there before. A path that
-// stands for something other than a regular file is refused.
+// stands for something other than a regular file is refused. SIGINT,
+// SIGTERM or SIGHUP during the write removes the new file before the tool
+// ends by that signal; path is then as it was.
 bool replaceFile(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error);
 
 // Keeps the system's reason of a write to standard output that has just

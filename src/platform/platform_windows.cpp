@@ -5,8 +5,10 @@
 // commdlg.h builds on the types of windows.h.
 #include <commdlg.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -17,7 +19,81 @@ constexpr DWORD kDialogFlags = OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
 static_assert(kDialogFlags == 0x1800);
 static_assert(sizeof(void*) != 4 || sizeof(OPENFILENAMEA) == 88, "the record of a 32-bit build");
 
+namespace {
+// The kind of the first stop request, 0 while there is none. Set by the
+// console's handler thread and by the C runtime's signal handler, read by
+// the main thread.
+std::atomic<int> g_stopSignal{0};
+
+// How often a box or dialog that is up looks for a stop request.
+constexpr UINT kStopPollMs = 50;
+
+// The C runtime puts the default back before each call; the handler takes
+// the signal again, so that a second request is one too.
+void noteStopSignal(int signal) {
+    std::signal(signal, noteStopSignal);
+    g_stopSignal = signal;
+}
+
+// Ctrl+C, Ctrl+Break and the console closing (or the session ending) come
+// on a thread the system starts for each. They only note a request; the
+// main thread quits as from any other (log, "Goodbye", exit code 0). A
+// closing console ends the process as soon as this returns, so for that one
+// the thread waits here until the main thread has quit and the process
+// ends; the system gives it a few seconds. Ctrl+C that the process was told
+// to ignore (a process started in a new group of its own) never reaches
+// here: the system keeps that.
+BOOL WINAPI noteConsoleEvent(DWORD event) {
+    switch (event) {
+        case CTRL_C_EVENT:
+        case CTRL_BREAK_EVENT: g_stopSignal = SIGINT; return TRUE;
+        case CTRL_CLOSE_EVENT:
+        case CTRL_LOGOFF_EVENT:
+        case CTRL_SHUTDOWN_EVENT:
+            g_stopSignal = SIGTERM;
+            Sleep(INFINITE);
+            return TRUE;
+        default: return FALSE;
+    }
+}
+
+// The command that ends the box or dialog that the main thread has up.
+WPARAM g_closeCommand = IDCANCEL;
+
+BOOL CALLBACK closeDialog(HWND window, LPARAM) {
+    char name[16] = {};
+    // Dialogs, message boxes among them, are of the system's class #32770;
+    // the program's own window is left alone.
+    if (GetClassNameA(window, name, sizeof name) > 0 && std::strcmp(name, "#32770") == 0) {
+        PostMessageA(window, WM_COMMAND, g_closeCommand, 0);
+    }
+    return TRUE;
+}
+
+// Called by the modal loop of the box or dialog, on the thread that shows it.
+void CALLBACK closeOnStop(HWND, UINT, UINT_PTR, DWORD) {
+    if (g_stopSignal != 0) EnumThreadWindows(GetCurrentThreadId(), closeDialog, 0);
+}
+
+// While it lives, a stop request closes the box or dialog that this thread
+// shows, with command.
+struct CloseOnStop {
+    UINT_PTR timer;
+    explicit CloseOnStop(WPARAM command) {
+        g_closeCommand = command;
+        timer = SetTimer(nullptr, 0, kStopPollMs, closeOnStop);
+    }
+    ~CloseOnStop() {
+        if (timer != 0) KillTimer(nullptr, timer);
+    }
+    CloseOnStop(const CloseOnStop&) = delete;
+    CloseOnStop& operator=(const CloseOnStop&) = delete;
+};
+}  // namespace
+
 void showMessageBox(const char* caption, const char* text) {
+    if (g_stopSignal != 0) return;
+    const CloseOnStop closer(IDOK);
     MessageBoxA(nullptr, text, caption, MB_OK);
 }
 
@@ -25,26 +101,11 @@ void writeDebugLine(const char* line) {
     OutputDebugStringA(line);
 }
 
-namespace {
-volatile std::sig_atomic_t g_stopSignal = 0;
-
-// The C runtime puts the default back before each call; the handler takes
-// the signal again, so that a second Ctrl+C is a request too.
-void noteStopSignal(int signal) {
-    std::signal(signal, noteStopSignal);
-    g_stopSignal = signal;
-}
-}  // namespace
-
-// Ctrl+C and Ctrl+Break in the console arrive as SIGINT, on a thread of the
-// C runtime's own, which only sets the flag. A closed console ends the
-// process through the system; there is no hang-up signal.
+// SIGTERM is the C runtime's own (raise); the console's events come through
+// the console's handler. A console event that is ignored stays ignored.
 void watchStopSignals() {
-    for (const int signal : {SIGINT, SIGTERM}) {
-        if (std::signal(signal, noteStopSignal) == SIG_IGN) {
-            std::signal(signal, SIG_IGN);
-        }
-    }
+    if (std::signal(SIGTERM, noteStopSignal) == SIG_IGN) std::signal(SIGTERM, SIG_IGN);
+    SetConsoleCtrlHandler(noteConsoleEvent, TRUE);
 }
 
 bool stopRequested() {
@@ -61,6 +122,7 @@ bool chooseFile(const char* initialDir, char* path, std::size_t capacity, long* 
         *errorCode = EINTR;
         return false;
     }
+    const CloseOnStop closer(IDCANCEL);
     OPENFILENAMEA dialog{};
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = nullptr;
@@ -85,6 +147,7 @@ bool chooseFile(const char* initialDir, char* path, std::size_t capacity, long* 
     const std::filesystem::path startFolder = std::filesystem::current_path(error);
     const bool chosen = GetOpenFileNameA(&dialog) != 0;
     *errorCode = chosen ? 0 : static_cast<long>(GetLastError());
+    if (!chosen && g_stopSignal != 0) *errorCode = EINTR;
     if (!error) std::filesystem::current_path(startFolder, error);
     if (!chosen) path[0] = '\0';
     return chosen;

@@ -8,9 +8,23 @@
 
 namespace {
 
+std::vector<Diagnostic> only(const Assembly& assembly, Severity severity) {
+    std::vector<Diagnostic> found;
+    for (const Diagnostic& d : assembly.diagnostics) {
+        if (d.severity == severity) found.push_back(d);
+    }
+    return found;
+}
+std::vector<Diagnostic> errorsOf(const Assembly& assembly) {
+    return only(assembly, Severity::Error);
+}
+std::vector<Diagnostic> warningsOf(const Assembly& assembly) {
+    return only(assembly, Severity::Warning);
+}
+
 std::uint16_t assembleOne(const std::string& line) {
     const Assembly assembly = assemble(line);
-    EXPECT_TRUE(assembly.errors.empty()) << line << "\n" << assembly.errorText("t.asm");
+    EXPECT_TRUE(!assembly.hasErrors()) << line << "\n" << assembly.errorText("t.asm");
     if (assembly.bytes.size() != 2) return 0;
     return static_cast<std::uint16_t>(assembly.bytes[0] << 8 | assembly.bytes[1]);
 }
@@ -61,7 +75,7 @@ TEST(Assembler, LabelsResolveForwardAndBackAndConstantsToo) {
         "       JP loop     ; back\n"
         "end:   LD I, data - 1\n"
         "data:  db 1, 2, 0xFF\n");
-    ASSERT_TRUE(assembly.errors.empty()) << assembly.errorText("t.asm");
+    ASSERT_TRUE(!assembly.hasErrors()) << assembly.errorText("t.asm");
     const std::vector<std::uint8_t> expected = {0x12, 0x06, 0x61, 0x04, 0x12, 0x02, 0xA2, 0x07, 1, 2, 0xFF};
     EXPECT_EQ(assembly.bytes, expected);
 }
@@ -86,9 +100,9 @@ class AssemblerErrors : public testing::TestWithParam<ErrorCase> {};
 TEST_P(AssemblerErrors, AreReportedWithLineAndColumnAndNoOutput) {
     const auto& c = GetParam();
     const Assembly assembly = assemble(c.source);
-    ASSERT_EQ(assembly.errors.size(), 1u) << assembly.errorText("t.asm");
-    EXPECT_EQ(assembly.errors[0].line, c.line);
-    EXPECT_EQ(assembly.errors[0].column, c.column);
+    ASSERT_EQ(errorsOf(assembly).size(), 1u) << assembly.errorText("t.asm");
+    EXPECT_EQ(errorsOf(assembly)[0].line, c.line);
+    EXPECT_EQ(errorsOf(assembly)[0].column, c.column);
     EXPECT_NE(assembly.errorText("t.asm").find(std::string("t.asm:") + std::to_string(c.line) + ":" +
                                                std::to_string(c.column) + ": error: " + c.message),
               std::string::npos)
@@ -134,8 +148,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, AssemblerErrors, testing::Values(
 // once: its uses are not reported again.
 TEST(Assembler, AConstantUsedTooEarlyIsOneError) {
     const Assembly assembly = assemble("X = Y + 1\nY = 2\n  LD V0, X\nZ = X\n  LD V1, Z\n");
-    ASSERT_EQ(assembly.errors.size(), 1u) << assembly.errorText("t.asm");
-    EXPECT_EQ(assembly.errors[0].line, 1);
+    ASSERT_EQ(errorsOf(assembly).size(), 1u) << assembly.errorText("t.asm");
+    EXPECT_EQ(errorsOf(assembly)[0].line, 1);
 }
 
 // A long line shows a window around each error's column, and after 20
@@ -144,7 +158,7 @@ TEST(Assembler, ErrorsOfALongLineShowAWindowAndStopAfterTwenty) {
     std::string source = "db a";
     for (int i = 1; i < 2000; ++i) source += ",a";
     const Assembly assembly = assemble(source + "\n");
-    EXPECT_EQ(assembly.errors.size(), 2000u);
+    EXPECT_EQ(errorsOf(assembly).size(), 2000u);
     const std::string text = assembly.errorText("t.asm");
     EXPECT_LT(text.size(), 20u * 300u);
     EXPECT_NE(text.find("t.asm: too many errors; stopping after 20 of 2000\n"), std::string::npos);
@@ -169,16 +183,16 @@ TEST(Assembler, AnErrorFarIntoALineShowsAWindowAroundItsColumn) {
 }
 
 TEST(Assembler, AWarningIsNotGivenOnALineMarkedNowarn) {
-    EXPECT_EQ(assemble("LD V1, K ; nowarn: the machine's own way, on purpose\n").warnings.size(), 0u);
-    EXPECT_EQ(assemble("LD V1, K ; waits\n").warnings.size(), 1u);
+    EXPECT_EQ(warningsOf(assemble("LD V1, K ; nowarn: the machine's own way, on purpose\n")).size(), 0u);
+    EXPECT_EQ(warningsOf(assemble("LD V1, K ; waits\n")).size(), 1u);
 }
 
 TEST(Assembler, AProgramTooBigForMemoryIsOneError) {
     std::string source;
     for (int i = 0; i < 1800; ++i) source += "CLS\n";
     const Assembly assembly = assemble(source);
-    ASSERT_EQ(assembly.errors.size(), 1u) << assembly.errorText("t.asm");
-    EXPECT_EQ(assembly.errors[0].line, 1793) << "the first line past 0xFFF";
+    ASSERT_EQ(errorsOf(assembly).size(), 1u) << assembly.errorText("t.asm");
+    EXPECT_EQ(errorsOf(assembly)[0].line, 1793) << "the first line past 0xFFF";
 }
 
 // Constants that double on every line would overflow a machine integer;
@@ -191,9 +205,9 @@ TEST(Assembler, ArithmeticOnConstantsNeverOverflows) {
     }
     source += "JP C69\n";
     const Assembly assembly = assemble(source);
-    ASSERT_FALSE(assembly.errors.empty());
-    EXPECT_EQ(assembly.errors[0].line, 2);
-    EXPECT_EQ(assembly.errors[0].message, "value out of range: C0 + C0");
+    ASSERT_FALSE(!assembly.hasErrors());
+    EXPECT_EQ(errorsOf(assembly)[0].line, 2);
+    EXPECT_EQ(errorsOf(assembly)[0].message, "value out of range: C0 + C0");
     EXPECT_TRUE(assembly.bytes.empty());
 }
 
@@ -201,9 +215,9 @@ TEST(Assembler, ErrorsComeInLineOrderWithTheirSourceAndACaret) {
     // The first line's error is found by the second pass, the second's by
     // the first.
     const Assembly assembly = assemble("\tJP nowhere\n1bad: CLS\n");
-    ASSERT_EQ(assembly.errors.size(), 2u);
-    EXPECT_EQ(assembly.errors[0].line, 1);
-    EXPECT_EQ(assembly.errors[1].line, 2);
+    ASSERT_EQ(errorsOf(assembly).size(), 2u);
+    EXPECT_EQ(errorsOf(assembly)[0].line, 1);
+    EXPECT_EQ(errorsOf(assembly)[1].line, 2);
     EXPECT_EQ(assembly.errorText("t.asm"),
               "t.asm:1:5: error: undefined label 'nowhere'\n"
               "    \tJP nowhere\n"
@@ -224,13 +238,13 @@ class AssemblerWarnings : public testing::TestWithParam<WarningCase> {};
 TEST_P(AssemblerWarnings, WhatThisMachineDoesItsOwnWayIsWarnedAbout) {
     const auto& c = GetParam();
     const Assembly assembly = assemble(c.source);
-    EXPECT_TRUE(assembly.errors.empty()) << assembly.errorText("t.asm");
+    EXPECT_TRUE(!assembly.hasErrors()) << assembly.errorText("t.asm");
     EXPECT_EQ(assembly.bytes.size(), 2u);
     if (c.warning == nullptr) {
-        EXPECT_TRUE(assembly.warnings.empty()) << assembly.errorText("t.asm");
+        EXPECT_TRUE(warningsOf(assembly).empty()) << assembly.errorText("t.asm");
     } else {
-        ASSERT_EQ(assembly.warnings.size(), 1u) << c.source;
-        EXPECT_EQ(assembly.warnings[0].message, c.warning);
+        ASSERT_EQ(warningsOf(assembly).size(), 1u) << c.source;
+        EXPECT_EQ(warningsOf(assembly)[0].message, c.warning);
         EXPECT_NE(assembly.errorText("t.asm").find("t.asm:1:"), std::string::npos);
     }
 }
@@ -251,11 +265,106 @@ INSTANTIATE_TEST_SUITE_P(Cases, AssemblerWarnings, testing::Values(
     [](const auto& info) { return "Warning" + std::to_string(info.index); });
 // clang-format on
 
+struct MessageCase {
+    const char* source;
+    const char* message;  // the whole message, to the last word
+};
+
+class AssemblerMessages : public testing::TestWithParam<MessageCase> {};
+
+// What a mistake is called, with the nearest known name where there is
+// one, and none where nothing known is near.
+TEST_P(AssemblerMessages, SayWhatIsWrongAndWhatWasMeant) {
+    const Assembly assembly = assemble(GetParam().source);
+    const std::vector<Diagnostic> errors = errorsOf(assembly);
+    ASSERT_EQ(errors.size(), 1u) << assembly.errorText("t.asm");
+    EXPECT_EQ(errors[0].message, GetParam().message);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cases, AssemblerMessages, testing::Values(
+    MessageCase{"B = 2\n", "bad constant name 'B': B is an operand name"},
+    MessageCase{"dt equ 2\n", "bad constant name 'dt': dt is an operand name"},
+    MessageCase{"V3: CLS\n", "bad label 'V3': V3 is a register"},
+    MessageCase{"db: CLS\n", "bad label 'db': db is a keyword"},
+    MessageCase{"loop: CLS\n  JP lop\n", "undefined label 'lop'; did you mean 'loop'?"},
+    MessageCase{"start: CLS\n  JP Start\n", "undefined label 'Start'; did you mean 'start'?"},
+    MessageCase{"X = lopp + 1\nloop: CLS\n", "undefined label 'lopp'; did you mean 'loop'?"},
+    MessageCase{"loop: CLS\n  JP elsewhere\n", "undefined label 'elsewhere'"},
+    MessageCase{"mov V1, 2\n", "unknown mnemonic 'mov'; did you mean LD?"},
+    MessageCase{"JMP start\nstart: CLS\n", "unknown mnemonic 'JMP'; did you mean JP?"},
+    MessageCase{"CLR\n", "unknown mnemonic 'CLR'; did you mean CLS?"},
+    MessageCase{"SKPN V1\n", "unknown mnemonic 'SKPN'; did you mean SKP?"},
+    MessageCase{"FOO V1\n", "unknown mnemonic 'FOO'"},
+    MessageCase{"LD V1, V16\n", "V16 is not a register"},
+    MessageCase{"X = V16\n", "V16 is not a register"}),
+    [](const auto& info) { return "Message" + std::to_string(info.index); });
+// clang-format on
+
+TEST(Assembler, AProgramTooBigForMemorySaysHowMuchFits) {
+    std::string source;
+    for (int i = 0; i < 1793; ++i) source += "CLS\n";
+    const std::vector<Diagnostic> errors = errorsOf(assemble(source));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].message, "program does not fit in the 3584 bytes from 0x200 to 0xFFF");
+}
+
+// Only a line longer than the window is cut; a line that fits is shown
+// whole, whatever column the error is at.
+TEST(Assembler, ALineThatFitsTheWindowIsShownWhole) {
+    const std::string line = "LD   V2, $FF         ; mistake in the hex, as the manual says";
+    ASSERT_LE(line.size(), kWindowBefore + kWindowAfter);
+    EXPECT_EQ(assemble(line + "\n").errorText("t.asm"),
+              "t.asm:1:10: error: $FF: write hexadecimal as 0xFF\n    " + line + "\n             ^\n");
+    const std::string longer = line + std::string(kWindowBefore + kWindowAfter + 1 - line.size(), '.');
+    EXPECT_NE(assemble(longer + "\n").errorText("t.asm").find("    LD   V2, $FF         ; mistak...\n"),
+              std::string::npos)
+        << "a line one longer than the window is cut 20 characters after the column";
+}
+
+// Each kind of warning is given once, at its first line; a line marked
+// nowarn does not use up that one.
+TEST(Assembler, EachKindOfWarningIsGivenOnce) {
+    const Assembly assembly = assemble(
+        "LD V1, K ; nowarn\n"
+        "LD V2, K\n"
+        "DRW V1, V2, 0\n"
+        "LD V3, K\n"
+        "DRW V3, V4, 0\n"
+        "SHR V1, V2\n"
+        "SHR V3, V4\n");
+    const std::vector<Diagnostic> warnings = warningsOf(assembly);
+    ASSERT_EQ(warnings.size(), 4u) << assembly.errorText("t.asm");
+    const int lines[] = {2, 3, 6, 7};
+    for (std::size_t i = 0; i < warnings.size(); ++i)
+        EXPECT_EQ(warnings[i].line, lines[i]) << warnings[i].message;
+    EXPECT_EQ(warnings[0].message,
+              "LD Vx, K does not wait for a key here: it takes the highest key held, if any");
+    EXPECT_EQ(warnings[1].message, "DRW with 0 rows draws nothing here");
+    EXPECT_FALSE(assembly.hasErrors());
+}
+
+// Errors and warnings are one list, in line order: a warning that the
+// second pass finds stands before an error of a later line.
+TEST(Assembler, ErrorsAndWarningsComeInOneListInLineOrder) {
+    const Assembly assembly = assemble("LD V1, K\n1bad: CLS\nLD V2, K\n  JP nowhere\n");
+    ASSERT_EQ(assembly.diagnostics.size(), 3u) << assembly.errorText("t.asm");
+    EXPECT_EQ(assembly.diagnostics[0].severity, Severity::Warning);
+    EXPECT_EQ(assembly.diagnostics[0].line, 1);
+    EXPECT_EQ(assembly.diagnostics[1].severity, Severity::Error);
+    EXPECT_EQ(assembly.diagnostics[1].line, 2);
+    EXPECT_EQ(assembly.diagnostics[2].severity, Severity::Error);
+    EXPECT_EQ(assembly.diagnostics[2].line, 4);
+    EXPECT_EQ(assembly.diagnostics[2].column, 6);
+    EXPECT_TRUE(assembly.hasErrors());
+    EXPECT_NE(assembly.errorText("t.asm").find("t.asm:1:1: warning: LD Vx, K"), std::string::npos);
+}
+
 TEST(Disassembler, EveryWordAssemblesBackToItself) {
     for (std::uint32_t word = 0; word <= 0xFFFF; ++word) {
         const std::string text = disassemble(static_cast<std::uint16_t>(word));
         const Assembly assembly = assemble(text);
-        ASSERT_TRUE(assembly.errors.empty()) << text << "\n" << assembly.errorText("t.asm");
+        ASSERT_TRUE(!assembly.hasErrors()) << text << "\n" << assembly.errorText("t.asm");
         ASSERT_EQ(assembly.bytes.size(), 2u) << text;
         ASSERT_EQ(assembly.bytes[0] << 8 | assembly.bytes[1], static_cast<int>(word)) << text;
     }

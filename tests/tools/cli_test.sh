@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The developer tools as a user runs them: exit codes, messages, outputs.
-#   cli_test.sh KORVELLE-ASM KORVELLE-RUN KORVELLE-DIS SOURCE-DIR
+#   cli_test.sh KORVELLE-ASM KORVELLE-RUN KORVELLE-DIS SOURCE-DIR SLOW-FSYNC
+# SLOW-FSYNC is a library that, preloaded, holds the assembler inside its
+# fsync until a signal comes.
 set -uo pipefail
-asm=$1 run=$2 dis=$3 root=$4
+asm=$1 run=$2 dis=$3 root=$4 slow_fsync=$5
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 passed=0 failed=0
@@ -175,6 +177,65 @@ for hold in 1@5-5 9@500-100; do
     "$run" "$root/rom/pong" --hold "$hold" 2>"$work/err" >/dev/null
     check "--hold $hold is refused" bash -c "[ $? -eq 2 ] && grep -q 'holds nothing' '$work/err'"
 done
+
+# A stop signal mid-write removes the new file, and the earlier output
+# stays. The preloaded fsync creates $work/reached and waits there.
+mkdir "$work/slow"
+"$asm" "$work/good.asm" -o "$work/slow/out.rom"
+cp "$work/slow/out.rom" "$work/earlier"
+for signal in INT:2 TERM:15 HUP:1; do
+    name=${signal%:*} number=${signal#*:}
+    rm -f "$work/reached"
+    # A background job of a script starts with SIGINT ignored; the tool is
+    # started as from a terminal, with every stop signal at its default.
+    env --default-signal=INT,TERM,HUP LD_PRELOAD="$slow_fsync" KORVELLE_FSYNC_REACHED="$work/reached" \
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
+        "$asm" "$root/rom-src/pong.asm" -o "$work/slow/out.rom" 2>"$work/err" &
+    pid=$!
+    for _ in $(seq 600); do [ -e "$work/reached" ] && break; sleep 0.1; done
+    kill -s "$name" "$pid"
+    { wait "$pid"; } 2>/dev/null
+    status=$?
+    check "SIG$name mid-write: the assembler ends by that signal" [ "$status" -eq $((128 + number)) ]
+    check "SIG$name mid-write: no temporary file is left" [ "$(ls -A "$work/slow")" = out.rom ]
+    check "SIG$name mid-write: the earlier output is as it was" cmp -s "$work/earlier" "$work/slow/out.rom"
+done
+# A stop signal that was ignored at start (nohup) stays ignored mid-write.
+rm -f "$work/reached"
+env --default-signal=TERM --ignore-signal=INT LD_PRELOAD="$slow_fsync" KORVELLE_FSYNC_REACHED="$work/reached" \
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
+    "$asm" "$root/rom-src/pong.asm" -o "$work/slow/out.rom" 2>"$work/err" &
+pid=$!
+for _ in $(seq 600); do [ -e "$work/reached" ] && break; sleep 0.1; done
+kill -s INT "$pid"
+kill -s TERM "$pid"
+{ wait "$pid"; } 2>/dev/null
+check "SIGINT ignored at start stays ignored mid-write: SIGTERM after it is what ends the assembler" [ $? -eq 143 ]
+check "and the earlier output is as it was" cmp -s "$work/earlier" "$work/slow/out.rom"
+
+# Any name the file system takes is a name the assembler writes: the
+# temporary file's name never grows past the limit.
+for length in 249 255; do
+    long=$(printf 'r%.0s' $(seq "$length"))
+    "$asm" "$work/good.asm" -o "$work/slow/$long" 2>"$work/err"
+    check "an output name of $length bytes is written" \
+        bash -c "[ $? -eq 0 ] && cmp -s '$work/earlier' '$work/slow/$long'"
+    rm -f "$work/slow/$long"
+done
+"$asm" "$work/good.asm" -o "$work/slow/$(printf 'r%.0s' $(seq 256))" 2>"$work/err"
+check "a name of 256 bytes is the system's refusal, and leaves nothing" \
+    bash -c "[ $? -eq 1 ] && grep -q 'File name too long' '$work/err' && [ \"\$(ls -A '$work/slow')\" = out.rom ]"
+
+# With SIGPIPE at its default a closed pipe ends the tool by that signal,
+# as it ends any Unix tool: silently, with status 141 in a shell.
+(env --default-signal=PIPE timeout 60 "$run" "$root/rom/pong" --steps 20000000 --trace 2>"$work/err" |
+    head -n 1 >/dev/null
+ echo "${PIPESTATUS[0]}" >"$work/status")
+check "with SIGPIPE at its default, a closed pipe ends a long trace by SIGPIPE" \
+    bash -c "[ \$(cat '$work/status') -eq 141 ] && [ ! -s '$work/err' ]"
+"$run" --help >"$work/help"
+check "korvelle-run --help says what a closed pipe does both ways" \
+    bash -c "grep -q 'SIGPIPE is ignored' '$work/help' && grep -q 'SIGPIPE at its default' '$work/help'"
 
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]

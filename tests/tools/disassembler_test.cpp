@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "assembler.h"
-#include "runner.h"
+#include "tool_io.h"
 
 namespace {
 
 std::vector<std::uint8_t> reassembled(const std::string& source) {
     const Assembly assembly = assemble(source);
-    EXPECT_TRUE(assembly.errors.empty()) << assembly.errorText("dis.asm") << source;
+    EXPECT_TRUE(!assembly.hasErrors()) << assembly.errorText("dis.asm") << source;
     return assembly.bytes;
 }
 

@@ -32,7 +32,7 @@ class BundledRom : public testing::TestWithParam<const char*> {};
 TEST_P(BundledRom, CommittedBinaryIsItsAssembledSource) {
     const std::string name = GetParam();
     const Assembly assembly = assemble(readText(kRoot + "/rom-src/" + name + ".asm"));
-    ASSERT_TRUE(assembly.errors.empty()) << assembly.errorText(name + ".asm");
+    ASSERT_TRUE(!assembly.hasErrors()) << assembly.errorText(name + ".asm");
     const std::string committed = readText(kRoot + "/rom/" + name);
     ASSERT_FALSE(committed.empty());
     EXPECT_EQ(std::string(assembly.bytes.begin(), assembly.bytes.end()), committed)

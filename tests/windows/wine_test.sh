@@ -137,4 +137,33 @@ scenario_fatal_box huge $'[FATAL]\tRom size > 4096...'
 head -c 3585 /dev/zero >"$RUN_DIR/rom/image3585"
 scenario_fatal_box image3585 $'[FATAL]\tROM size is too big!'
 
+# 6. Ctrl+C is a quit request. Wine hands SIGINT to the process's console
+#    handlers as CTRL_C_EVENT, the event Ctrl+C makes in a console. Ctrl+Break
+#    and a closing console have no Unix signal that makes them here.
+start_program
+dialog=$(dialog_window)
+press_in "$dialog" Escape
+check "Ctrl+C: the bundled game runs first" log_has $'[INFO]\tSeed initialized'
+kill -INT "$pid"
+wait_exit 10
+check "Ctrl+C during play logs Goodbye" log_has $'[INFO]\tGoodbye'
+check "and ends with exit code 0" status_is 0
+start_program
+dialog=$(dialog_window)
+kill -INT "$pid"
+wait_exit 10
+check "Ctrl+C while the dialog is up closes it and logs Goodbye" log_has $'[INFO]\tGoodbye'
+check "and ends with exit code 0" status_is 0
+check "without opening a ROM" lacks_line "$(log_lines)" $'[INFO]\tOpening'
+start_program
+dialog=$(dialog_window)
+choose_in "$dialog" huge
+box=$(box_window)
+check "Ctrl+C: the FATAL box is up" [ -n "$box" ]
+kill -INT "$pid"
+wait_exit 10
+check "Ctrl+C during the FATAL box closes it and start-up ends with exit code 1" status_is 1
+check "and the FATAL line stays the last of log.txt" \
+    bash -c "[ \"\$(tail -n 1 '$RUN_DIR/log.txt' | sed -E 's/\r\$//; s/^\[[0-9:]{8}\]//')\" = $'[FATAL]\tRom size > 4096...' ]"
+
 finish
