@@ -9,7 +9,7 @@ source "$(dirname "$0")/../program/lib.sh"
 PREFIX=$(realpath "$1")
 ZIP=$(realpath "$2")
 new_workdir
-source "$HERE/../../tools/x11.sh"
+source "$HERE/../x11/x11.sh"
 source "$HERE/window_lib.sh"
 source "$HERE/scenarios.sh"
 
@@ -40,7 +40,7 @@ check "and a well-formed manifest asking for the UTF-8 code page" \
     bash -c "xmllint --noout '$resources/manifest' && grep -q '<activeCodePage[^>]*>UTF-8</activeCodePage>' '$resources/manifest'"
 write_key_rom "$RUN_DIR/rom/pong"
 CLOSE=$WORK/x11_close
-c++ -O1 -o "$CLOSE" "$HERE/../../tools/x11_close.cpp" -lX11
+c++ -O1 -o "$CLOSE" "$HERE/../x11/x11_close.cpp" -lX11
 
 start_xvfb
 cleanup() {
