@@ -42,7 +42,6 @@ TEST_F(FilesTest, ALogFileThatIsALinkIsLeftAlone) {
 }
 
 TEST_F(FilesTest, ALoggerWithAFifoForLogTxtServesTheOtherSinks) {
-    std::fclose(logger_->file);
     delete logger_;
     std::filesystem::remove("log.txt");
     ASSERT_EQ(mkfifo("log.txt", 0600), 0);
