@@ -19,8 +19,9 @@ char g_romPath[2048];
 
 namespace {
 
-constexpr int kVersionMajor = 0;
-constexpr int kVersionMinor = 1;
+// From the build's one version (CMake's project version).
+constexpr int kVersionMajor = KORVELLE_VERSION_MAJOR;
+constexpr int kVersionMinor = KORVELLE_VERSION_MINOR;
 constexpr int kWindowX = 20;
 constexpr int kWindowY = 20;
 constexpr int kWindowWidth = 256;
