@@ -12,7 +12,7 @@ korvelle=$PWD/build/bench/korvelle
 bare=$(build/bench/bench/korvelle_bare_loop "$seconds")
 counter=$PWD/build/bench/bench/libkorvelle_pass_counter.so
 work=$(mktemp -d)
-source tools/x11.sh
+source tests/x11/x11.sh
 trap 'kill "${pid:-}" "${XVFB_PID:-}" 2>/dev/null; wait 2>/dev/null || true; rm -rf "$work"' EXIT
 start_xvfb
 

@@ -11,6 +11,7 @@ if(NOT EXISTS ${KORVELLE_MINGW_NOTICE})
 endif()
 
 file(READ docs/windows-README.txt readme)
+string(CONFIGURE "${readme}" readme @ONLY)
 string(REPLACE "\n" "\r\n" readme "${readme}")
 file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/README.txt "${readme}")
 file(READ LICENSE licence)

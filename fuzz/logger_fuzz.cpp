@@ -2,7 +2,8 @@
 // broken UTF-8 included, from 0 to several thousand characters: every line
 // is whole, its message cut to 2047 characters, then written with its
 // control characters and stray bytes escaped and cut again at a whole
-// character or escape.
+// character or escape. The line is read back from standard output, which
+// every level serves; the platform is the null one.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -10,25 +11,7 @@
 #include <string>
 
 #include "log/logger.h"
-#include "platform/platform.h"
 #include "scratch_logger.h"
-
-namespace {
-std::string g_lastLine;
-std::string g_lastBox;
-}  // namespace
-
-void showMessageBox(const char*, const char* text) {
-    g_lastBox = text;
-}
-void writeDebugLine(const char* line) {
-    g_lastLine = line;
-}
-bool chooseFile(const char*, char* path, std::size_t, long* errorCode) {
-    path[0] = '\0';
-    *errorCode = 0;
-    return false;
-}
 
 // The well-formed UTF-8 byte sequences, as the Unicode standard's table of
 // them lists: the lead byte's range, then the range of each following byte.
@@ -109,7 +92,21 @@ std::string expectedText(const std::string& message) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     startScratchLogger();
+    // Standard output is kept in a scratch file, read back after each line.
+    if (std::freopen("stdout.txt", "w+", stdout) == nullptr) std::abort();
     return 0;
+}
+
+// The line the last call wrote to standard output, which is rewound for the
+// next one, so the file stays one line long over a long run. A line holds no
+// line feed but its last byte: the logger escapes every other.
+std::string lastLine() {
+    static char line[8192];
+    std::fflush(stdout);
+    std::rewind(stdout);
+    if (std::fgets(line, sizeof line, stdout) == nullptr) line[0] = '\0';
+    std::rewind(stdout);
+    return line;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -137,9 +134,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (g_logger->*operations[level])("%s", message.c_str());
     }
     const std::string kept = expectedText(message);
-    const std::size_t tab = g_lastLine.find('\t');
-    if (tab == std::string::npos || g_lastLine.substr(tab + 1) != kept + "\n") std::abort();
-    if (level == 3 && g_lastBox != "FATAL ERROR: " + kept) std::abort();
+    const std::string line = lastLine();
+    const std::size_t tab = line.find('\t');
+    if (tab == std::string::npos || line.substr(tab + 1) != kept + "\n") std::abort();
     std::rewind(g_logger->file);  // keeps log.txt at one line's size over a long run
     return 0;
 }

@@ -1,13 +1,25 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: the source layout check, the unit and
-# program tests under AddressSanitizer and UndefinedBehaviorSanitizer (real
-# windows under Xvfb), the release build, the plain Release build with its
-# tests as a packager makes it, the Debian package installed and run, the
-# delay timer under ThreadSanitizer, a short run of each fuzz target, the web
-# build with its tests under Node and in Chromium, and the Windows build with
-# its tests under Wine.
+# Sets up, builds and runs the tests, in tiers (ctest labels):
+#   bash scripts/test.sh        every tier: the source layout check, the unit,
+#                               program and X11 tests under AddressSanitizer and
+#                               UndefinedBehaviorSanitizer (real windows under
+#                               Xvfb), the plain Release build with its tests
+#                               as a packager makes it, the Debian package
+#                               installed and run, the delay timer under
+#                               ThreadSanitizer, a short run of each fuzz
+#                               target, the web build with its tests under
+#                               Node and in Chromium, and the Windows build
+#                               with its tests under Wine
+#   bash scripts/test.sh quick  the edit-and-test loop: the layout check, the
+#                               sanitizer build, the unit tests and the
+#                               program's tests under SDL's dummy driver
 set -euo pipefail
 cd "$(dirname "$0")/.."
+tier=${1:-full}
+case "$tier" in
+    full | quick) ;;
+    *) echo "usage: bash scripts/test.sh [quick]" >&2; exit 2 ;;
+esac
 scripts/setup.sh test
 jobs=$(nproc)
 
@@ -17,20 +29,24 @@ git ls-files -- '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 echo "== debug build with AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake --preset debug >/dev/null
 cmake --build --preset debug -j "$jobs"
+if [ "$tier" = quick ]; then
+    ctest --preset quick -j "$jobs"
+    exit 0
+fi
 ctest --preset debug -j "$jobs"
 
-echo "== release build of the program, as the run command makes it"
-cmake --preset release >/dev/null
-cmake --build --preset release -j "$jobs"
-
+# The release preset the run command builds has no stage of its own: the
+# package stage below builds the same sources with the same settings
+# (Release, warnings as errors, no tests), and the plain build runs the
+# tests on a Release build.
 echo "== the plain build a packager runs: Release with the tests, warnings not errors"
 cmake -S . -B build/plain -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/plain -j "$jobs"
-ctest --test-dir build/plain -j "$jobs" --output-on-failure
+ctest --test-dir build/plain -j "$jobs" --output-on-failure -LE '^package$'
 
 echo "== the Debian package, installed and run, then removed"
 scripts/package.sh
-bash tests/package/package_test.sh build/package/korvelle_*_amd64.deb
+ctest --preset package
 
 echo "== delay timer under ThreadSanitizer"
 cmake --preset tsan >/dev/null

@@ -6,6 +6,7 @@
 
 #include "assembler.h"
 #include "tool_io.h"
+#include "version.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ leaves no unfinished file behind.
   -w, --no-warnings  print no warnings; a line whose comment holds the word
                      nowarn gives none either
   -h, --help         this summary
+      --version      the version
 
 A line is one of
   [label:] MNEMONIC operand, ...   [; comment]
@@ -61,7 +63,8 @@ int main(int argc, char* argv[]) {
     bool listing = false;
     bool warnings = true;
     bool help = false;
-    for (int i = 1; i < argc && !help; ++i) {
+    const bool version = versionAsked(argc, argv);
+    for (int i = 1; i < argc && !help && !version; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             help = true;
         } else if (std::strcmp(argv[i], "-o") == 0 && i + 1 < argc) {
@@ -77,7 +80,9 @@ int main(int argc, char* argv[]) {
         }
     }
     std::string error;
-    if (help) {
+    if (version) {
+        printVersion("korvelle-asm");
+    } else if (help) {
         std::cout << kUsage << kSyntax;
     } else {
         if (sourcePath == nullptr) return usage("no SOURCE given");

@@ -6,6 +6,7 @@
 
 #include "disassembler.h"
 #include "tool_io.h"
+#include "version.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ points (D300), db for data and for words no instruction encodes.
 
   -a, --addresses  add each line's address and bytes in a comment
   -h, --help       this summary
+      --version    the version
 
 A write to standard output that fails (a full disk, say) is exit code 1.
 A closed pipe ends the tool by SIGPIPE where that signal is at its default
@@ -30,7 +32,8 @@ int main(int argc, char* argv[]) {
     const char* romPath = nullptr;
     DisassemblyOptions options;
     bool help = false;
-    for (int i = 1; i < argc && !help; ++i) {
+    const bool version = versionAsked(argc, argv);
+    for (int i = 1; i < argc && !help && !version; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             help = true;
         } else if (std::strcmp(argv[i], "--addresses") == 0 || std::strcmp(argv[i], "-a") == 0) {
@@ -43,7 +46,9 @@ int main(int argc, char* argv[]) {
         }
     }
     std::string error;
-    if (help) {
+    if (version) {
+        printVersion("korvelle-dis");
+    } else if (help) {
         std::cout << kUsage << kSummary;
     } else if (romPath == nullptr) {
         std::cerr << "korvelle-dis: no ROM given\n" << kUsage;

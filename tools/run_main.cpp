@@ -5,6 +5,7 @@
 
 #include "runner.h"
 #include "tool_io.h"
+#include "version.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ lines of 64 characters, '#' lit and '.' dark.
   --every N              print the display, headed "@ N", after every N
                          instructions
   -h, --help             this summary
+      --version          the version
 
 A write to standard output that fails (a full disk, say) ends the run with
 exit code 1 and the reason on standard error. A closed pipe (korvelle-run
@@ -42,11 +44,12 @@ code 1 and "Broken pipe" on standard error.
 int main(int argc, char* argv[]) {
     RunOptions options;
     std::string error;
-    if (!parseRunArguments(argc, argv, options, error)) {
+    if (versionAsked(argc, argv)) {
+        printVersion("korvelle-run");
+    } else if (!parseRunArguments(argc, argv, options, error)) {
         std::cerr << "korvelle-run: " << error << "\n" << kUsage;
         return 2;
-    }
-    if (options.help) {
+    } else if (options.help) {
         std::cout << kUsage << kSummary;
     } else {
         static CPU cpu;

@@ -21,8 +21,10 @@ int noteWindowEvent(void* userdata, SDL_Event* event) {
 // have lost its content. Either way the last picture is shown again,
 // stretched onto the window as it now is; no instruction runs for it.
 void redrawWindow(Session& session) {
-    if (session.resized) session.windowSurface = SDL_GetWindowSurface(session.window);
-    if (session.resized || session.exposed) showCanvas(session.canvas, session.windowSurface, session.window);
+    if (session.resized) session.windowSurface = SDL_GetWindowSurface(session.window.get());
+    if (session.resized || session.exposed) {
+        showCanvas(session.canvas.get(), session.windowSurface, session.window.get());
+    }
     session.resized = false;
     session.exposed = false;
 }
@@ -50,6 +52,6 @@ void runPass(Session& session) {
             session.cpuRunning = false;
             g_logger->info("CPU stopped.");
         }
-        presentDisplay(*session.cpu, session.canvas, session.windowSurface, session.window);
+        presentDisplay(*session.cpu, session.canvas.get(), session.windowSurface, session.window.get());
     }
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 
 #include "core/cpu.h"
 #include "core/delay_timer.h"
@@ -18,8 +19,9 @@ char g_romPath[2048];
 
 namespace {
 
-constexpr int kVersionMajor = 0;
-constexpr int kVersionMinor = 1;
+// From the build's one version (CMake's project version).
+constexpr int kVersionMajor = KORVELLE_VERSION_MAJOR;
+constexpr int kVersionMinor = KORVELLE_VERSION_MINOR;
 constexpr int kWindowX = 20;
 constexpr int kWindowY = 20;
 constexpr int kWindowWidth = 256;
@@ -53,16 +55,17 @@ void ignoreUnusedEvents() {
 }  // namespace
 
 void shutDown(Session& session) {
-    SDL_FreeSurface(session.canvas);
-    SDL_DestroyWindow(session.window);
-    SDL_Quit();
+    session.canvas.reset();
+    session.window.reset();
+    session.sdl.release();
     g_logger->info("Goodbye");
 }
 
 int startBeforeDialog(Session& session) {
     guardStandardStreams();
     watchStopSignals();
-    g_logger = new Logger();
+    session.logger = std::make_unique<Logger>();
+    g_logger = session.logger.get();
     g_logger->info("Korvelle version %d.%d", kVersionMajor, kVersionMinor);
     g_logger->info("Written by the Korvelle developers");
 
@@ -75,6 +78,8 @@ int startBeforeDialog(Session& session) {
     // is taken over.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetMainReady();
+    // Held even when it fails: SDL_Init can leave half of itself started.
+    session.sdl.held = true;
     if (SDL_Init(SDL_INIT_VIDEO) < 0 || !videoIsVisible()) {
         g_logger->fatal("SDL_Init failed");
         return 1;
@@ -83,21 +88,21 @@ int startBeforeDialog(Session& session) {
     noteWindowEvents(session);
     g_logger->success("SDL_Init successful");
 
-    session.window =
-        SDL_CreateWindow("Korvelle", kWindowX, kWindowY, kWindowWidth, kWindowHeight, SDL_WINDOW_SHOWN);
+    session.window.reset(
+        SDL_CreateWindow("Korvelle", kWindowX, kWindowY, kWindowWidth, kWindowHeight, SDL_WINDOW_SHOWN));
     if (session.window == nullptr) {
         g_logger->fatal("Cannot create main window");
         return 1;
     }
     g_logger->success("Main window created");
-    muteUnusedWindowInput(session.window);
+    muteUnusedWindowInput(session.window.get());
 
-    session.windowSurface = SDL_GetWindowSurface(session.window);
+    session.windowSurface = SDL_GetWindowSurface(session.window.get());
     if (session.windowSurface == nullptr) {
         g_logger->fatal("Cannot get window surface!");
         return 1;
     }
-    session.canvas = SDL_CreateRGBSurface(0, kDisplayWidth, kDisplayHeight, 32, 0, 0, 0, 0);
+    session.canvas.reset(SDL_CreateRGBSurface(0, kDisplayWidth, kDisplayHeight, 32, 0, 0, 0, 0));
     if (session.canvas == nullptr) {
         g_logger->fatal("Cannot create canvas surface!");
         return 1;
@@ -126,7 +131,8 @@ int startAfterDialog(Session& session, bool chosen, long dialogError) {
     }
 
     g_logger->info("Creating CPU");
-    g_cpu = new CPU();
+    session.cpu.reset(new CPU());
+    g_cpu = session.cpu.get();
     if (!g_cpu->loadRom(rom, static_cast<std::uint16_t>(romSize))) {
         return 1;
     }
@@ -142,7 +148,6 @@ int startAfterDialog(Session& session, bool chosen, long dialogError) {
         g_logger->fatal("Cannot start the delay timer");
         return 1;
     }
-    session.cpu = g_cpu;
     session.running = true;
     session.cpuRunning = true;
     return kStartGoesOn;

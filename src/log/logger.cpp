@@ -105,17 +105,22 @@ void escapeControls(const char* text, char (&out)[kMessageSize]) {
 
 const char* logLevelName(LogLevel level) {
     switch (level) {
-        case INFO: return "INFO";
-        case SUCCESS: return "SUCCESS";
-        case ERROR: return "ERROR";
-        case FATAL: return "FATAL";
-        case DEBUG: return "DEBUG";
+        case LogLevel::INFO: return "INFO";
+        case LogLevel::SUCCESS: return "SUCCESS";
+        case LogLevel::ERROR: return "ERROR";
+        case LogLevel::FATAL: return "FATAL";
+        case LogLevel::DEBUG: return "DEBUG";
     }
     return "UNKNOWN";
 }
 
 Logger::Logger() : file(openLogFile("log.txt")) {
     info("=== Log opended ===");
+}
+
+Logger::~Logger() {
+    if (file != nullptr) std::fclose(file);
+    if (g_logger == this) g_logger = nullptr;
 }
 
 void Logger::write(LogLevel level, const char* format, std::va_list args) {
@@ -126,14 +131,14 @@ void Logger::write(LogLevel level, const char* format, std::va_list args) {
     }
     char message[kMessageSize];
     escapeControls(formatted, message);
-    const int fileError = writeLine(level, message, level != DEBUG);
+    const int fileError = writeLine(level, message, level != LogLevel::DEBUG);
     // A full disk or a lost mount stops log.txt mid-line; the other sinks say
     // so once, with the system's reason. Later lines are still offered to the
     // file, in case it can take them again.
     if (fileError != 0 && !fileFailed) {
         fileFailed = true;
         std::snprintf(message, sizeof message, "Cannot write log.txt: %s", std::strerror(fileError));
-        writeLine(ERROR, message, false);
+        writeLine(LogLevel::ERROR, message, false);
     }
 }
 
@@ -158,7 +163,7 @@ int Logger::writeLine(LogLevel level, const char* message, bool toFile) {
     // A standard output that nobody reads any more (a closed pipe) loses the
     // line quietly; the program ignores SIGPIPE for that.
     std::fputs(line, stdout);
-    if (level == FATAL) {
+    if (level == LogLevel::FATAL) {
         char boxText[kLineSize];
         std::snprintf(boxText, sizeof boxText, "FATAL ERROR: %s", message);
         showMessageBox("Logger", boxText);
@@ -175,8 +180,8 @@ int Logger::writeLine(LogLevel level, const char* message, bool toFile) {
         va_end(args);                            \
     }
 
-KORVELLE_LEVEL_OPERATION(info, INFO)
-KORVELLE_LEVEL_OPERATION(success, SUCCESS)
-KORVELLE_LEVEL_OPERATION(error, ERROR)
-KORVELLE_LEVEL_OPERATION(fatal, FATAL)
-KORVELLE_LEVEL_OPERATION(debug, DEBUG)
+KORVELLE_LEVEL_OPERATION(info, LogLevel::INFO)
+KORVELLE_LEVEL_OPERATION(success, LogLevel::SUCCESS)
+KORVELLE_LEVEL_OPERATION(error, LogLevel::ERROR)
+KORVELLE_LEVEL_OPERATION(fatal, LogLevel::FATAL)
+KORVELLE_LEVEL_OPERATION(debug, LogLevel::DEBUG)

@@ -10,8 +10,11 @@
 #endif
 
 // A fixed underlying type makes every int a valid LogLevel, so a value
-// outside the five is well defined and logged as "UNKNOWN".
-enum LogLevel : int { INFO = 0, SUCCESS = 1, ERROR = 2, FATAL = 3, DEBUG = 4 };
+// outside the five is well defined and logged as "UNKNOWN". Scoped: the
+// names are written LogLevel::ERROR and take no name from other code. A
+// macro ignores scopes, so windows.h, whose ERROR is one, stays in
+// platform_windows.cpp.
+enum class LogLevel : int { INFO = 0, SUCCESS = 1, ERROR = 2, FATAL = 3, DEBUG = 4 };
 
 // The process's one diagnostic channel. Every call writes one line
 // "[HH:MM:SS][LEVEL]\tmessage\n" to log.txt (all levels but DEBUG, flushed
@@ -26,6 +29,10 @@ struct Logger {
     bool fileFailed = false;
 
     Logger();
+    // Closes log.txt; g_logger no longer points here.
+    ~Logger();
+    Logger(const Logger&) = delete;
+    Logger& operator=(const Logger&) = delete;
 
     void write(LogLevel level, const char* format, std::va_list args) KORVELLE_PRINTF(3, 0);
 

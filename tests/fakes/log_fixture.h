@@ -26,8 +26,6 @@ protected:
     }
 
     void TearDown() override {
-        g_logger = nullptr;
-        if (logger_->file != nullptr) std::fclose(logger_->file);
         delete logger_;
         std::filesystem::current_path(previous_);
         std::filesystem::remove_all(dir_);

@@ -28,3 +28,12 @@ bool chooseFile(const char* initialDir, char* path, std::size_t capacity, long* 
     *errorCode = 0;
     return true;
 }
+
+// The fake's start-up takes no signals and never stops.
+void watchStopSignals() {}
+
+bool stopRequested() {
+    return false;
+}
+
+void muteUnusedWindowInput(SDL_Window*) {}

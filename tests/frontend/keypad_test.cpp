@@ -60,9 +60,30 @@ TEST(KeypadRelease, ReleasingAKeyClearsItOnTheNextPass) {
     EXPECT_EQ(cpu.keys[0], 0);
 }
 
-TEST(KeypadMap, MatchesTheKeyboardLayoutRowForRow) {
-    const std::uint16_t expected[16] = {27, 30, 31, 32, 20, 26, 8, 4, 22, 7, 29, 6, 33, 21, 9, 25};
-    for (int key = 0; key < 16; ++key) EXPECT_EQ(kKeyMap[key], expected[key]) << key;
+// The left-hand 4 x 4 block, by position, row for row: each key held alone
+// sets its one keypad key and no other.
+struct BlockKey {
+    SDL_Scancode held;
+    int keypadKey;
+};
+constexpr BlockKey kBlock[16] = {
+    {SDL_SCANCODE_1, 0x1}, {SDL_SCANCODE_2, 0x2}, {SDL_SCANCODE_3, 0x3}, {SDL_SCANCODE_4, 0xC},
+    {SDL_SCANCODE_Q, 0x4}, {SDL_SCANCODE_W, 0x5}, {SDL_SCANCODE_E, 0x6}, {SDL_SCANCODE_R, 0xD},
+    {SDL_SCANCODE_A, 0x7}, {SDL_SCANCODE_S, 0x8}, {SDL_SCANCODE_D, 0x9}, {SDL_SCANCODE_F, 0xE},
+    {SDL_SCANCODE_Z, 0xA}, {SDL_SCANCODE_X, 0x0}, {SDL_SCANCODE_C, 0xB}, {SDL_SCANCODE_V, 0xF},
+};
+
+TEST(KeypadBlock, EachKeyOfTheBlockHeldAloneSetsItsKeypadKey) {
+    for (const BlockKey& row : kBlock) {
+        Uint8 keyboard[SDL_NUM_SCANCODES] = {};
+        keyboard[row.held] = 1;
+        CPU cpu;
+        updateKeypad(cpu, keyboard);
+        for (int key = 0; key < 16; ++key) {
+            EXPECT_EQ(cpu.keys[key], key == row.keypadKey ? 1 : 0)
+                << SDL_GetScancodeName(row.held) << " held: keypad key " << key;
+        }
+    }
 }
 
 }  // namespace

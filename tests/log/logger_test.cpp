@@ -27,7 +27,6 @@ TEST_F(LoggerTest, LogFileStartsWithTheOpeningLine) {
 
 TEST_F(LoggerTest, EmptiesAnExistingLogFile) {
     logger_->info("from the earlier run");
-    std::fclose(logger_->file);
     delete logger_;
     logger_ = new Logger();
     g_logger = logger_;
@@ -149,7 +148,6 @@ TEST_F(LoggerTest, LinesKeepTheOrderOfTheCalls) {
 
 TEST_F(LoggerTest, UnopenableLogFileStillServesTheOtherSinks) {
     // A directory named log.txt cannot be opened for writing, even by root.
-    std::fclose(logger_->file);
     delete logger_;
     std::filesystem::remove("log.txt");
     std::filesystem::create_directory("log.txt");

@@ -9,7 +9,7 @@ set -uo pipefail
 DEB=$(realpath "$1")
 HERE=$(cd "$(dirname "$0")" && pwd)
 source "$HERE/../program/lib.sh" /usr/bin/true
-source "$HERE/../../tools/x11.sh"
+source "$HERE/../x11/x11.sh"
 RUN_DIR=/nonexistent
 source "$HERE/../program/window_lib.sh"
 

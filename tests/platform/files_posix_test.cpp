@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -42,7 +43,6 @@ TEST_F(FilesTest, ALogFileThatIsALinkIsLeftAlone) {
 }
 
 TEST_F(FilesTest, ALoggerWithAFifoForLogTxtServesTheOtherSinks) {
-    std::fclose(logger_->file);
     delete logger_;
     std::filesystem::remove("log.txt");
     ASSERT_EQ(mkfifo("log.txt", 0600), 0);
@@ -53,11 +53,18 @@ TEST_F(FilesTest, ALoggerWithAFifoForLogTxtServesTheOtherSinks) {
     EXPECT_TRUE(debugChannelHas("[INFO]\t=== Log opended ===\n"));
 }
 
+// Opened without blocking, a file is handed to stdio blocking again: a
+// write that could not be taken at once must wait, not fail with EAGAIN.
+bool blocking(std::FILE* file) {
+    return (fcntl(fileno(file), F_GETFL) & O_NONBLOCK) == 0;
+}
+
 TEST_F(FilesTest, TheLogFileIsCreatedOrEmptiedAndStaysBlocking) {
     std::ofstream("old.txt") << "an earlier run\n";
     for (const char* name : {"old.txt", "new.txt"}) {
         std::FILE* file = openLogFile(name);
         ASSERT_NE(file, nullptr) << name;
+        EXPECT_TRUE(blocking(file)) << name;
         EXPECT_EQ(contents(name), "") << name;
         std::fputs("line\n", file);
         std::fclose(file);
@@ -69,6 +76,7 @@ TEST_F(FilesTest, ARomFileIsReadAsItIs) {
     std::ofstream("rom", std::ios::binary) << std::string("\x12\r\n\0\xff", 5);
     std::FILE* file = openRomFile("rom");
     ASSERT_NE(file, nullptr);
+    EXPECT_TRUE(blocking(file));
     char bytes[8];
     EXPECT_EQ(std::fread(bytes, 1, sizeof bytes, file), 5u);
     EXPECT_EQ(std::string(bytes, 5), std::string("\x12\r\n\0\xff", 5));

@@ -55,13 +55,12 @@ SCRIPT
 # run_program SECONDS [ENV...]: runs korvelle in $WORK with the dummy video
 # driver and no display; after SECONDS it sends SIGTERM, the way a terminal's
 # Ctrl+C or a shutdown would. Sets STATUS, OUT (standard output) and LOG.
-# A start-up failure leaves SDL's objects to the end of the process by design,
-# so leak reports are off here; a normal run turns them back on.
+# Leak reports are on, a failed start-up included.
 run_program() {
     local seconds=$1
     shift
     (cd "$WORK" && env -u DISPLAY PATH="$WORK/bin:/usr/bin:/bin" SDL_VIDEODRIVER=dummy \
-        ASAN_OPTIONS=detect_leaks=0 "$@" \
+        "$@" \
         "$TIMEOUT" --preserve-status -k 5 -s TERM "$seconds" "$KORVELLE" >"$WORK/stdout" 2>"$WORK/stderr")
     STATUS=$?
     OUT=$(sed -E 's/^\[[0-9]{2}:[0-9]{2}:[0-9]{2}\]//' "$WORK/stdout")

@@ -3,7 +3,7 @@
 # $1 of the script is the korvelle binary.
 new_workdir
 RUN_DIR=$WORK
-source "$HERE/../../tools/x11.sh"
+source "$HERE/../x11/x11.sh"
 source "$HERE/window_lib.sh"
 start_xvfb
 cleanup() {

@@ -1,5 +1,5 @@
 # Helpers for the tests that drive the real program in an X11 window under
-# Xvfb, on Linux and under Wine. Source it after lib.sh and tools/x11.sh.
+# Xvfb, on Linux and under Wine. Source it after lib.sh and tests/x11/x11.sh.
 # The host script sets RUN_DIR (the program's working folder, where log.txt
 # goes) and defines start_program, which starts the program there in the
 # background and sets pid.

@@ -3,13 +3,14 @@
 # Wine in Xvfb: Wine's common open-file dialog, the picture, the keypad, the
 # ways out, the FATAL box through MessageBoxA, the debugger channel through
 # OutputDebugStringA, and log.txt's CR LF line ends.
-#   wine_test.sh WINE-PREFIX ZIP
+#   wine_test.sh WINE-PREFIX ZIP VERSION
 WINE_SH=$(realpath "$(dirname "$0")/wine.sh")
 source "$(dirname "$0")/../program/lib.sh"
 PREFIX=$(realpath "$1")
 ZIP=$(realpath "$2")
+VERSION=$3
 new_workdir
-source "$HERE/../../tools/x11.sh"
+source "$HERE/../x11/x11.sh"
 source "$HERE/window_lib.sh"
 source "$HERE/scenarios.sh"
 
@@ -23,6 +24,7 @@ check "mingw-w64's notice covers winpthreads, which is linked in" \
 check "README.txt ends every line with CR LF" bash -c "! grep -qv \$'\r\$' '$RUN_DIR/README.txt'"
 check "README.txt says where rom and log.txt are taken from" \
     grep -q 'the folder it is started in' "$RUN_DIR/README.txt"
+check "README.txt names the version" grep -qxF "Version $VERSION"$'\r' "$RUN_DIR/README.txt"
 
 # The resources built into korvelle.exe: the menu entry's icon, the version
 # and the manifest with the UTF-8 code page.
@@ -34,13 +36,13 @@ check "korvelle.exe carries the icon, in every size of docs/icon/korvelle.ico" \
               \"\$(icotool -l '$HERE/../../docs/icon/korvelle.ico' | sed 's/^--icon --index=[0-9]* //')\" ]"
 wrestool -x --raw --type=16 "$RUN_DIR/korvelle.exe" >"$resources/version" 2>/dev/null
 check "and version information with the program's version" \
-    bash -c "strings -el '$resources/version' | grep -qx 'Korvelle' && strings -el -n 3 '$resources/version' | grep -qx '0.1'"
+    bash -c "strings -el '$resources/version' | grep -qx 'Korvelle' && strings -el -n 3 '$resources/version' | grep -qxF '$VERSION'"
 wrestool -x --raw --type=24 "$RUN_DIR/korvelle.exe" >"$resources/manifest" 2>/dev/null
 check "and a well-formed manifest asking for the UTF-8 code page" \
     bash -c "xmllint --noout '$resources/manifest' && grep -q '<activeCodePage[^>]*>UTF-8</activeCodePage>' '$resources/manifest'"
 write_key_rom "$RUN_DIR/rom/pong"
 CLOSE=$WORK/x11_close
-c++ -O1 -o "$CLOSE" "$HERE/../../tools/x11_close.cpp" -lX11
+c++ -O1 -o "$CLOSE" "$HERE/../x11/x11_close.cpp" -lX11
 
 start_xvfb
 cleanup() {

@@ -33,7 +33,7 @@ cp build/windows/sdl2/prefix/bin/SDL2.dll "$bin/"
 
 work=$(mktemp -d)
 prefix=$work/prefix
-source tools/x11.sh
+source tests/x11/x11.sh
 cleanup() {
     kill "${pid:-}" "${XVFB_PID:-}" 2>/dev/null
     bash "$root/tests/windows/wine.sh" stop "$prefix"

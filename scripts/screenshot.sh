@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Takes a screenshot of rom/pong running in the real Korvelle window under
 # Xvfb and writes it to docs/pong.png (or the path given).
-#   tools/screenshot.sh [KORVELLE-BINARY] [OUTPUT.png]
+#   scripts/screenshot.sh [KORVELLE-BINARY] [OUTPUT.png]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 korvelle=$(realpath "${1:-build/korvelle}")
 output=$(realpath -m "${2:-docs/pong.png}")
-source tools/x11.sh
+source tests/x11/x11.sh
 workdir=$(mktemp -d)
 trap 'kill "${pid:-}" "${XVFB_PID:-}" 2>/dev/null; wait 2>/dev/null || true; rm -rf "$workdir"' EXIT
 start_xvfb
