@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <fstream>
@@ -68,6 +67,10 @@ int next(int cell, int step) {
 bool inside(int cell) {
     return (cell & 0x0F) != 0 && (cell >> 4) != 0;
 }
+// The way a grid cell of the snake (or VF) holds, as a step.
+int stepOf(int value) {
+    return value == 4 ? -16 : value == 8 ? -1 : value == 12 ? 1 : value == 16 ? 16 : 0;
+}
 int keyOf(int step) {
     for (const Way& way : kWays) {
         if (way.step == step) return static_cast<int>(way.key);
@@ -98,8 +101,10 @@ struct SnakeGame {
             delayTimerTick(16, nullptr);
             ++ticks;
         }
+        if (cpu.PC == frameAt) ++changes;
         if (!cpu.drawFlag) return;
         cpu.drawFlag = false;
+        ++changes;
         const bool cleared =
             std::all_of(std::begin(cpu.display), std::end(cpu.display), [](auto p) { return p == 0; });
         for (int i = 0; i < 2048; ++i) {
@@ -144,6 +149,7 @@ struct SnakeGame {
     long step = 0;
     long ticks = 0;
     int blinks = 0;
+    long changes = 0;  // frames begun and presentations
     // Presentations that showed the field with fewer lit pixels than it had
     // when the frame began: something (a cell of the snake) was missing.
     int floor = 0;
@@ -152,6 +158,7 @@ struct SnakeGame {
     long darkSince[2048];
     const std::uint16_t gridAt = snakeLabel("grid");
     const std::uint16_t waitAt = snakeLabel("wait");
+    const std::uint16_t frameAt = snakeLabel("frame");
     const std::uint16_t endAt = snakeLabel("the_end");
     const std::uint16_t keysUpAt = snakeLabel("keys_up");
 };
@@ -186,9 +193,16 @@ struct Model {
     int food = -1;
     int score = 0;
     int way = kRight.step;
+    // The keys held since the last move and in the frame before it: a key
+    // noted late in one frame steers the next.
     unsigned keysSinceMove = 0;
-    int eaten = 0;  // pieces eaten in this model's game
-    std::map<int, std::vector<long>> framesByLength;
+    unsigned keysBefore = 0;
+    int eaten = 0;   // pieces eaten in this model's game
+    int chases = 0;  // moves into the cell the tail was leaving
+    std::string ending;
+    std::vector<int> foods;  // where each piece after the first was put
+    // The delay-timer ticks of each frame, by the snake's length.
+    std::map<int, std::vector<long>> ticksByLength;
 
     bool onSnake(int cell) const { return std::find(body.begin(), body.end(), cell) != body.end(); }
     int head() const { return body.back(); }
@@ -200,19 +214,24 @@ struct Model {
         if (keyOf(signedStep) < 0)
             return "the head jumped from " + std::to_string(head()) + " to " + std::to_string(cell);
         if (signedStep == -way) return "the snake turned straight back";
-        if (signedStep != way && !(keysSinceMove & bit(keyOf(signedStep))))
+        if (signedStep != way && !((keysSinceMove | keysBefore) & bit(keyOf(signedStep))))
             return "it turned without its key";
         if (!inside(cell)) return "the head went into the wall";
         const bool eats = cell == food;
-        if (!eats) body.pop_front();
+        if (!eats) {
+            chases += cell == body.front();
+            body.pop_front();
+        }
         if (onSnake(cell)) return "the head went into the snake";
         body.push_back(cell);
         way = signedStep;
+        keysBefore = keysSinceMove;
         keysSinceMove = 0;
         if (eats) {
             ++score;
             ++eaten;
             food = foodInGrid(game);
+            foods.push_back(food);
         }
         return "";
     }
@@ -293,8 +312,7 @@ std::string stateFault(const Model& model, const SnakeGame& game) {
         if (!inside(cell)) {
             if (value != 1) return "the wall has a gap in the grid at " + std::to_string(cell);
         } else if (model.onSnake(cell)) {
-            if (keyOf(value == 4 ? -16 : value == 8 ? -1 : value == 12 ? 1 : value == 16 ? 16 : 0) < 0)
-                return "a snake cell holds no way in the grid";
+            if (keyOf(stepOf(value)) < 0) return "a snake cell holds no way in the grid";
         } else if (value != (cell == model.food ? kGridFood : 0)) {
             return "the grid holds " + std::to_string(value) + " at empty cell " + std::to_string(cell);
         }
@@ -305,31 +323,67 @@ std::string stateFault(const Model& model, const SnakeGame& game) {
     return "";
 }
 
-// A player that steers by a seeded plan: towards the food along safe cells,
-// now and then a random safe turn, a stray key (one that does not steer, or
-// the way straight back) between its turns, taps of random length at random
-// moments; and from a seeded score on, an end of its plan's choice: straight
-// on into the wall, or round and round into itself.
+// Whether the head may go to cell: inside the wall, and off the snake but
+// for the tail's cell, which the tail leaves in the same step.
+bool free(const Model& model, int cell) {
+    return inside(cell) && (!model.onSnake(cell) || cell == model.body.front());
+}
+
+// Whether the head of this snake could still reach its tail: a snake that
+// can follow its tail is never trapped.
+bool tailInReach(const std::deque<int>& body) {
+    bool blocked[256] = {};
+    for (int cell : body) blocked[cell] = true;
+    std::vector<int> todo{body.back()};
+    while (!todo.empty()) {
+        const int cell = todo.back();
+        todo.pop_back();
+        for (const Way& way : kWays) {
+            const int to = next(cell, way.step);
+            if (to == body.front() && body.size() > 2) return true;
+            if (blocked[to] || !inside(to)) continue;
+            blocked[to] = true;
+            todo.push_back(to);
+        }
+    }
+    return false;
+}
+
+int clockwise(int way) {
+    for (int i = 0; i < 4; ++i) {
+        if (kWays[i].step == way) return kWays[(i + 1) % 4].step;
+    }
+    return way;
+}
+
+// A player that steers by a seeded plan: towards the food along cells that
+// leave it room, now and then a random safe turn, a stray key (one that
+// does not steer, or the way straight back) between its turns, taps of
+// random length at random moments; and from a seeded score on, an end of
+// its plan's choice: straight on into the wall, or, once the head is clear
+// of the wall, turning round and round into itself.
 struct Player {
-    explicit Player(unsigned seed) : random(seed) {}
+    explicit Player(unsigned seed) : random(seed) {
+        endAt = std::uniform_int_distribution<int>(3, 30)(random);
+        spiral = std::uniform_int_distribution<int>(0, 1)(random) == 1;
+    }
+    Player(unsigned seed, int endAt, bool spiral) : random(seed), endAt(endAt), spiral(spiral) {}
 
     // The keys to hold at this instruction.
     unsigned keys(long step) const { return step >= pressFrom && step < pressTo ? pressed : 0u; }
 
     // The model has just moved (or a game has just begun): plan the next press.
     void plan(const Model& model, long step) {
-        if (model.eaten == 0 && model.body.size() == kStartLength && !ending) {
-            endAt = std::uniform_int_distribution<int>(3, 30)(random);
-            spiral = std::uniform_int_distribution<int>(0, 1)(random) == 1;
-        }
-        ending = model.score >= endAt;
+        const int column = model.head() & 15, row = model.head() >> 4;
+        spiralling = spiralling ||
+                     (model.score >= endAt && spiral && column >= 3 && column <= 13 && row >= 3 && row <= 13);
         int want = model.way;
-        if (ending) {
-            if (spiral) want = clockwise(model.way);
-        } else {
+        if (spiralling) {
+            want = clockwise(model.way);
+        } else if (model.score < endAt || spiral) {
             want = steer(model);
         }
-        pressFrom = step + std::uniform_int_distribution<long>(0, 10)(random);
+        pressFrom = step + std::uniform_int_distribution<long>(0, 3)(random);
         pressTo = pressFrom + std::uniform_int_distribution<long>(19, 40)(random);
         if (want != model.way) {
             pressed = bit(keyOf(want));
@@ -342,80 +396,118 @@ struct Player {
             pressed = 0;
         }
     }
-    static int clockwise(int way) {
-        for (int i = 0; i < 4; ++i) {
-            if (kWays[i].step == way) return kWays[(i + 1) % 4].step;
-        }
-        return way;
-    }
+    // Towards the food along moves after which the head can still reach
+    // the tail; with none such, any move that does not end the game.
     int steer(const Model& model) {
-        std::vector<int> safe, closer;
+        std::vector<int> safe, closer, alive;
         const auto distance = [&](int cell) {
             return std::abs((cell & 15) - (model.food & 15)) + std::abs((cell >> 4) - (model.food >> 4));
         };
         for (const Way& way : kWays) {
-            if (way.step == -model.way) continue;
             const int cell = next(model.head(), way.step);
-            const bool free = inside(cell) && (!model.onSnake(cell) || cell == model.body.front());
-            if (!free) continue;
+            if (way.step == -model.way || !free(model, cell)) continue;
+            alive.push_back(way.step);
+            std::deque<int> after = model.body;
+            if (cell != model.food) after.pop_front();
+            after.push_back(cell);
+            if (!tailInReach(after)) continue;
             safe.push_back(way.step);
             if (model.food >= 0 && distance(cell) < distance(model.head())) closer.push_back(way.step);
         }
-        if (safe.empty()) return model.way;
         const bool wander = std::uniform_int_distribution<int>(0, 9)(random) == 0;
-        const std::vector<int>& from = closer.empty() || wander ? safe : closer;
+        const std::vector<int>& from = !closer.empty() && !wander ? closer : !safe.empty() ? safe : alive;
+        if (from.empty()) return model.way;
         return from[std::uniform_int_distribution<std::size_t>(0, from.size() - 1)(random)];
     }
 
     std::mt19937 random;
+    int endAt;
+    bool spiral;
+    bool spiralling = false;
     long pressFrom = 0, pressTo = 0;
     unsigned pressed = 0;
-    int endAt = 10;
-    bool spiral = false;
-    bool ending = false;
 };
 
-// Plays one game from its first frame to its end, checking everything at
-// each instruction where the game waits for its frame. Returns a fault, or
-// "" with the model as the game ended.
-std::string playToTheEnd(SnakeGame& game, Player& player, Model& model, long limit) {
-    model.food = Model::foodInGrid(game);
+// A player that makes the given turns, one a move, then goes straight on,
+// holding the keys of always all the while.
+struct Script {
+    void plan(const Model& model, long step) {
+        const std::size_t move = model.body.size() - kStartLength + moves++;
+        pressed = always;
+        if (move < ways.size() && ways[move] != model.way) pressed |= bit(keyOf(ways[move]));
+        pressFrom = step + 5;
+    }
+    unsigned keys(long step) const { return step >= pressFrom && step < pressFrom + 25 ? pressed : always; }
+
+    std::vector<int> ways;
+    unsigned always = 0;
+    std::size_t moves = 0;
+    long pressFrom = 0;
+    unsigned pressed = 0;
+};
+
+// Plays one game from where it stands to its end, checking everything at
+// each instruction where the game waits for its frame, and the end against
+// the rules. Returns a fault, or "" with the model as the game ended
+// (model.ending "wall" or "snake").
+template <typename Plan>
+std::string playToTheEnd(SnakeGame& game, Plan& player, Model& model, long limit) {
+    if (model.food == -1) model.food = Model::foodInGrid(game);
     player.plan(model, game.step);
     const long end = game.step + limit;
-    long lastMove = game.step;
-    bool ateLastMove = false;
+    long checked = -1;
+    long frameStart = -1;
+    int frameTicks = 0, scoreAtStart = 0;
     while (game.step < end) {
         const unsigned held = player.keys(game.step);
         model.keysSinceMove |= held;
         game.step1(held);
         if (game.cpu.PC == game.endAt) {
+            // The piece that fills the field ends the game at once.
+            if (game.cpu.V[kHead] != model.head()) {
+                const std::string fault = model.move(game.cpu.V[kHead], game);
+                if (!fault.empty()) return fault;
+                if (static_cast<int>(model.body.size()) != kCells) return "the game ended on a piece eaten";
+                model.ending = "full";
+                return "";
+            }
             // The end: the head's next cell must be the wall or the snake
             // (not the tail's cell, which the tail leaves).
-            const int way = game.cpu.V[kWay] == 4    ? -16
-                            : game.cpu.V[kWay] == 8  ? -1
-                            : game.cpu.V[kWay] == 12 ? 1
-                                                     : 16;
+            const int way = stepOf(game.cpu.V[kWay]);
             if (way == -model.way) return "the game ended by a turn straight back";
-            if (way != model.way && !(model.keysSinceMove & bit(keyOf(way))))
+            if (way != model.way && !((model.keysSinceMove | model.keysBefore) & bit(keyOf(way))))
                 return "a turn without its key ended it";
             const int cell = next(model.head(), way);
-            if (inside(cell) && (!model.onSnake(cell) || cell == model.body.front()))
+            if (free(model, cell)) {
                 return "the game ended with the cell ahead free";
+            } else {
+                model.ending = inside(cell) ? "snake" : "wall";
+            }
             return "";
+        }
+        if (game.cpu.PC == game.frameAt + 2) {
+            // The frame has just set its ticks. The one before, unless it
+            // ate (which does more work), lasted as many.
+            const long length = game.step - frameStart;
+            if (frameStart >= 0 && model.score == scoreAtStart &&
+                (length <= 8 * (frameTicks - 1) || length > 8 * frameTicks + 4))
+                return "a frame of " + std::to_string(frameTicks) + " ticks lasted " +
+                       std::to_string(length) + " instructions";
+            frameStart = game.step;
+            frameTicks = readDelayTimer() + (game.step % 8 == 0);  // a tick may follow at once
+            scoreAtStart = model.score;
+            model.ticksByLength[static_cast<int>(model.body.size())].push_back(frameTicks);
         }
         if (game.cpu.PC != game.waitAt) continue;
         if (game.cpu.V[kHead] != model.head()) {
-            const int before = model.score;
             const std::string fault = model.move(game.cpu.V[kHead], game);
             if (!fault.empty()) return fault + " at instruction " + std::to_string(game.step);
-            // The frame's length, from move to move, by the snake's length
-            // (frames that follow a piece eaten do more work and are left out).
-            if (!ateLastMove)
-                model.framesByLength[static_cast<int>(model.body.size())].push_back(game.step - lastMove);
-            ateLastMove = model.score != before;
-            lastMove = game.step;
             player.plan(model, game.step);
         }
+        // Within the wait nothing changes but the keys noted: the field is
+        // checked again once a frame has run or something was drawn.
+        if (game.changes == checked) continue;
+        checked = game.changes;
         std::string fault = stateFault(model, game);
         if (fault.empty()) fault = screenFault(model, game);
         if (!fault.empty()) return fault + " at instruction " + std::to_string(game.step);
@@ -424,11 +516,16 @@ std::string playToTheEnd(SnakeGame& game, Player& player, Model& model, long lim
     return "the game did not end";
 }
 
-// The ending screen: the field as it was, and OVER under the score.
+// The end screen: the field as it was, and the word under the score.
 std::string endScreenFault(const Model& model, SnakeGame& game) {
     if (!game.runTo(game.keysUpAt, 200)) return "no wait for the keys to be released";
+    game.floor = 0;
     Picture p = expected(model, game);
-    title(p, game, "word_over", 4, 38, 24);
+    if (model.ending == "full") {
+        title(p, game, "word_win", 3, 41, 24);
+    } else {
+        title(p, game, "word_over", 4, 38, 24);
+    }
     for (int i = 0; i < 2048; ++i) {
         if ((game.cpu.display[i] != 0) != p.pixel[i])
             return "the end screen differs at (" + std::to_string(i % 64) + ", " + std::to_string(i / 64) +
@@ -436,6 +533,11 @@ std::string endScreenFault(const Model& model, SnakeGame& game) {
     }
     return "";
 }
+
+// A game begun: at its first wait for a frame.
+struct Begun : SnakeGame {
+    Begun() { EXPECT_TRUE(runTo(waitAt, 2000)) << "the game starts"; }
+};
 
 class SnakeGames : public testing::TestWithParam<unsigned> {};
 
@@ -445,9 +547,9 @@ TEST_P(SnakeGames, TheScreenShowsExactlyTheSnakeTheFoodAndTheScoreAtEveryFrame) 
     const unsigned seed = GetParam();
     std::srand(seed);
     SnakeGame game;
-    Player player(seed);
     int pieces = 0;
     for (int round = 0; round < 2; ++round) {
+        Player player(seed * 31 + round);
         Model model;
         ASSERT_TRUE(game.runTo(game.waitAt, 2000)) << "the game starts";
         const std::string fault = playToTheEnd(game, player, model, 400000);
@@ -460,17 +562,217 @@ TEST_P(SnakeGames, TheScreenShowsExactlyTheSnakeTheFoodAndTheScoreAtEveryFrame) 
         // All keys up, then the seed's key starts the next game.
         game.run(100);
         EXPECT_EQ(game.cpu.V[kScore], model.score) << "the game stays over while no key is pressed";
-        const unsigned key = static_cast<unsigned>(seed + round * 7) % 16;
-        game.floor = 0;
-        game.run(30, bit(key));
-        std::printf("seed %u game %d: score %d, ends at step %ld\n", seed, round, model.score, game.step);
-        player = Player(seed * 31 + round);
+        game.run(30, bit((seed + round * 7) % 16));
     }
-    EXPECT_GE(pieces, 3) << "the player ate";
+    EXPECT_GE(pieces, 6) << "the player ate";
     EXPECT_EQ(game.blinks, 0) << "pixels that blinked";
     EXPECT_EQ(game.dips, 0) << "presentations with a cell missing";
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, SnakeGames, testing::Values(1u, 2u, 5u, 8u, 13u, 42u));
+
+struct WallCase {
+    const char* name;
+    std::vector<int> ways;
+    unsigned always;
+    int lastHead;
+};
+
+class SnakeWalls : public testing::TestWithParam<WallCase> {};
+
+// Each wall ends the game where the head would enter it, and keys that do
+// not steer, or would turn the snake straight back, change nothing.
+TEST_P(SnakeWalls, TheWallEndsTheGame) {
+    const WallCase& c = GetParam();
+    Begun game;
+    Script script{c.ways, c.always};
+    Model model;
+    ASSERT_EQ(playToTheEnd(game, script, model, 20000), "");
+    EXPECT_EQ(model.ending, "wall");
+    EXPECT_EQ(model.head(), c.lastHead);
+    EXPECT_EQ(endScreenFault(model, game), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, SnakeWalls,
+    testing::Values(WallCase{"Right", {}, 0, 8 * 16 + 15}, WallCase{"Up", {kUp.step}, 0, 1 * 16 + 5},
+                    WallCase{"Down", {kDown.step}, 0, 15 * 16 + 5},
+                    WallCase{"Left", {kUp.step, kLeft.step}, 0, 7 * 16 + 1},
+                    WallCase{"BackIgnored", {}, bit(kLeft.key), 8 * 16 + 15},
+                    WallCase{"OtherKeysIgnored", {}, bit(0x0) | bit(0x6) | bit(0xF), 8 * 16 + 15}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A snake of six or more that turns the same way four times meets itself.
+TEST(Snake, TheSnakeItselfEndsTheGame) {
+    for (unsigned seed : {3u, 4u, 9u}) {
+        std::srand(seed);
+        Begun game;
+        Player player(seed, 3, true);
+        Model model;
+        ASSERT_EQ(playToTheEnd(game, player, model, 100000), "") << seed;
+        EXPECT_EQ(model.ending, "snake") << seed;
+        EXPECT_EQ(endScreenFault(model, game), "") << seed;
+    }
+}
+
+// A snake of four that goes round a square of four cells always moves into
+// the cell its tail is leaving, and never ends.
+TEST(Snake, TheHeadMayTakeTheCellTheTailLeaves) {
+    std::srand(6);
+    Begun game;
+    Player player(6, 1, true);
+    Model model;
+    EXPECT_EQ(playToTheEnd(game, player, model, 8000), "the game did not end");
+    EXPECT_EQ(model.body.size(), 4u);
+    EXPECT_GE(model.chases, 20);
+}
+
+// Frames last as many ticks as the snake's length allows, the same for
+// every frame at one length: 15 at first, fewer as it grows, and 8 from 31
+// cells on.
+TEST(Snake, ThePaceRisesWithTheLength) {
+    std::srand(21);
+    Begun game;
+    Player player(21, 40, false);
+    Model model;
+    ASSERT_EQ(playToTheEnd(game, player, model, 400000), "");
+    ASSERT_GE(model.score, 32) << "the player grew the snake; it ended on the " << model.ending << " at "
+                               << model.head();
+    long before = 1000;
+    for (const auto& [length, ticks] : model.ticksByLength) {
+        ASSERT_FALSE(ticks.empty());
+        for (long t : ticks) EXPECT_EQ(t, ticks.front()) << "a steady pace at length " << length;
+        EXPECT_LE(ticks.front(), before) << "no slower at length " << length;
+        before = ticks.front();
+    }
+    EXPECT_EQ(model.ticksByLength.begin()->second.front(), 15);
+    EXPECT_LT(model.ticksByLength.at(10).front(), 15);
+    EXPECT_EQ(model.ticksByLength.rbegin()->second.front(), 8);
+    EXPECT_EQ(game.blinks, 0);
+    EXPECT_EQ(game.dips, 0);
+}
+
+// A tap of 40 ms is about 19 passes of the main loop. Wherever in a frame it
+// falls, the snake turns.
+TEST(Snake, EveryShortTapTurnsTheSnake) {
+    const auto game = [](long offset, unsigned tapped) {
+        Begun snake;
+        const int start = snake.cpu.V[kHead];
+        while (snake.cpu.V[kHead] == start) snake.step1(0);  // the first move
+        const long from = snake.step + offset;
+        snake.run(offset);
+        while (snake.step < from + 19) snake.step1(tapped);
+        snake.run(2 * 120);
+        return snake.cpu.V[kHead] >> 4;
+    };
+    const int untouched = game(0, 0);
+    for (long offset = 0; offset < 120; offset += 3) {
+        EXPECT_LT(game(offset, bit(kUp.key)), untouched) << "5 tapped at +" << offset;
+        EXPECT_GT(game(offset, bit(kDown.key)), untouched) << "8 tapped at +" << offset;
+    }
+}
+
+// Once the game is over, the keys held then must be let go; any key pressed
+// after that starts a new game.
+TEST(Snake, AnyKeyStartsANewGame) {
+    for (unsigned key = 0; key < 16; ++key) {
+        Begun game;
+        Script script;  // straight on into the right wall
+        Model model;
+        ASSERT_EQ(playToTheEnd(game, script, model, 20000), "");
+        ASSERT_EQ(endScreenFault(model, game), "");
+        game.run(300, bit(9));
+        game.run(300);
+        EXPECT_NE(game.cpu.PC, game.waitAt) << "no new game without a key";
+        ASSERT_TRUE(game.runTo(game.waitAt, 1000, bit(key))) << "key " << key;
+        Model fresh;
+        fresh.food = Model::foodInGrid(game);
+        EXPECT_EQ(screenFault(fresh, game), "") << key;
+        EXPECT_EQ(stateFault(fresh, game), "") << key;
+    }
+    // A key held from before the end starts nothing until it is let go.
+    Begun game;
+    Script script{{}, bit(0x9)};
+    Model model;
+    ASSERT_EQ(playToTheEnd(game, script, model, 20000), "");
+    EXPECT_FALSE(game.runTo(game.waitAt, 2000, bit(0x9)));
+    game.run(50);
+    EXPECT_TRUE(game.runTo(game.waitAt, 1000, bit(0x9)));
+}
+
+// The field in a given state: a snake of length cells laid row by row (row
+// 1 left to right, row 2 right to left, ...), the food in the next cell and
+// the score to match; the game's registers, its grid and the screen set to
+// it, at the start of a frame.
+std::vector<int> rows() {
+    std::vector<int> path;
+    for (int row = 1; row <= 15; ++row) {
+        for (int i = 1; i <= 15; ++i) path.push_back(row * 16 + (row % 2 != 0 ? i : 16 - i));
+    }
+    return path;
+}
+
+Model fill(SnakeGame& game, int first, int length) {
+    const std::vector<int> path = rows();
+    const int end = first + length;
+    Model model;
+    model.body.assign(path.begin() + first, path.begin() + end);
+    model.food = path[end];
+    model.score = length - kStartLength;
+    model.way = path[end] - path[end - 1];
+    const auto code = [](int step) { return step == -16 ? 4 : step == -1 ? 8 : step == 1 ? 12 : 16; };
+    for (int cell = 0; cell < 256; ++cell) game.cpu.memory[game.gridAt + cell] = inside(cell) ? 0 : 1;
+    for (int i = first; i < end; ++i) game.cpu.memory[game.gridAt + path[i]] = code(path[i + 1] - path[i]);
+    game.cpu.memory[game.gridAt + model.food] = kGridFood;
+    CPU& cpu = game.cpu;
+    cpu.V[3] = columnOf(model.head());
+    cpu.V[4] = rowOf(model.head());
+    cpu.V[kHead] = model.head();
+    cpu.V[6] = columnOf(model.body.front());
+    cpu.V[7] = rowOf(model.body.front());
+    cpu.V[kTail] = model.body.front();
+    cpu.V[kWay] = code(model.way);
+    cpu.V[kPace] = 8;
+    cpu.V[kScore] = model.score;
+    cpu.V[0xE] = 0;
+    // The score digits the game keeps for its next redraw.
+    const std::uint16_t digits = snakeLabel("digits");
+    cpu.memory[digits] = model.score / 100;
+    cpu.memory[digits + 1] = model.score / 10 % 10;
+    cpu.memory[digits + 2] = model.score % 10;
+    const Picture p = expected(model, game);
+    for (int i = 0; i < 2048; ++i) cpu.display[i] = p.pixel[i];
+    std::copy(std::begin(p.pixel), std::end(p.pixel), std::begin(game.shown));
+    cpu.PC = snakeLabel("frame");
+    setDelayTimer(0);
+    return model;
+}
+
+// With one cell left free after a piece is eaten (the first of the field,
+// far from the head), the next piece goes there, whatever the random
+// numbers; the snake then goes on into the wall.
+TEST(Snake, FoodFindsTheOneFreeCell) {
+    for (unsigned seed : {1u, 2u, 3u, 4u}) {
+        std::srand(seed);
+        Begun game;
+        Model model = fill(game, 1, kCells - 2);
+        Script script;
+        EXPECT_EQ(playToTheEnd(game, script, model, 20000), "") << seed;
+        EXPECT_EQ(model.foods, std::vector<int>{rows().front()}) << seed;
+        EXPECT_EQ(model.ending, "wall");
+    }
+}
+
+// The snake that fills the field wins: WIN under the score.
+TEST(Snake, AFullFieldEndsTheGameWon) {
+    Begun game;
+    Model model = fill(game, 0, kCells - 1);
+    Script script;
+    ASSERT_EQ(playToTheEnd(game, script, model, 20000), "");
+    EXPECT_EQ(model.ending, "full");
+    EXPECT_EQ(model.body.size(), static_cast<std::size_t>(kCells));
+    EXPECT_EQ(model.score, kCells - kStartLength);
+    EXPECT_EQ(endScreenFault(model, game), "");
+}
 
 }  // namespace
