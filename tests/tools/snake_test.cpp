@@ -602,40 +602,46 @@ INSTANTIATE_TEST_SUITE_P(
                     WallCase{"OtherKeysIgnored", {}, bit(0x0) | bit(0x6) | bit(0xF), 8 * 16 + 15}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A game begun with the random generator seeded, and played by a Player
+// of the given plan to its end, or for limit instructions.
+struct Played {
+    Played(unsigned seed, int endAt, bool spiral, long limit)
+        : seeded((std::srand(seed), seed)), player(seed, endAt, spiral) {
+        fault = playToTheEnd(game, player, model, limit);
+    }
+    unsigned seeded;
+    Begun game;
+    Player player;
+    Model model;
+    std::string fault;
+};
+
 // A snake of six or more that turns the same way four times meets itself.
 TEST(Snake, TheSnakeItselfEndsTheGame) {
     for (unsigned seed : {3u, 4u, 9u}) {
-        std::srand(seed);
-        Begun game;
-        Player player(seed, 3, true);
-        Model model;
-        ASSERT_EQ(playToTheEnd(game, player, model, 100000), "") << seed;
-        EXPECT_EQ(model.ending, "snake") << seed;
-        EXPECT_EQ(endScreenFault(model, game), "") << seed;
+        Played played(seed, 3, true, 100000);
+        ASSERT_EQ(played.fault, "") << seed;
+        EXPECT_EQ(played.model.ending, "snake") << seed;
+        EXPECT_EQ(endScreenFault(played.model, played.game), "") << seed;
     }
 }
 
 // A snake of four that goes round a square of four cells always moves into
 // the cell its tail is leaving, and never ends.
 TEST(Snake, TheHeadMayTakeTheCellTheTailLeaves) {
-    std::srand(6);
-    Begun game;
-    Player player(6, 1, true);
-    Model model;
-    EXPECT_EQ(playToTheEnd(game, player, model, 8000), "the game did not end");
-    EXPECT_EQ(model.body.size(), 4u);
-    EXPECT_GE(model.chases, 20);
+    const Played played(6, 1, true, 8000);
+    EXPECT_EQ(played.fault, "the game did not end");
+    EXPECT_EQ(played.model.body.size(), 4u);
+    EXPECT_GE(played.model.chases, 20);
 }
 
 // Frames last as many ticks as the snake's length allows, the same for
 // every frame at one length: 15 at first, fewer as it grows, and 8 from 31
 // cells on.
 TEST(Snake, ThePaceRisesWithTheLength) {
-    std::srand(21);
-    Begun game;
-    Player player(21, 40, false);
-    Model model;
-    ASSERT_EQ(playToTheEnd(game, player, model, 400000), "");
+    const Played played(21, 40, false, 400000);
+    const Model& model = played.model;
+    ASSERT_EQ(played.fault, "");
     ASSERT_GE(model.score, 32) << "the player grew the snake; it ended on the " << model.ending << " at "
                                << model.head();
     long before = 1000;
@@ -648,8 +654,8 @@ TEST(Snake, ThePaceRisesWithTheLength) {
     EXPECT_EQ(model.ticksByLength.begin()->second.front(), 15);
     EXPECT_LT(model.ticksByLength.at(10).front(), 15);
     EXPECT_EQ(model.ticksByLength.rbegin()->second.front(), 8);
-    EXPECT_EQ(game.blinks, 0);
-    EXPECT_EQ(game.dips, 0);
+    EXPECT_EQ(played.game.blinks, 0);
+    EXPECT_EQ(played.game.dips, 0);
 }
 
 // A tap of 40 ms is about 19 passes of the main loop. Wherever in a frame it
