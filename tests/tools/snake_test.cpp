@@ -10,6 +10,7 @@
 #include <deque>
 #include <fstream>
 #include <map>
+#include <ostream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -577,6 +578,10 @@ struct WallCase {
     unsigned always;
     int lastHead;
 };
+
+void PrintTo(const WallCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class SnakeWalls : public testing::TestWithParam<WallCase> {};
 
