@@ -15,7 +15,10 @@
 ; The machine runs about 500 instructions per second and shows the screen
 ; after every instruction that draws, so the game is written for that:
 ; - A frame is paced with the delay timer: it starts when the timer has run
-;   out and sets it again at once.
+;   out and sets it again at once. A step takes 55 instructions, so 8 ticks
+;   (64 instructions) is the fastest pace; a step that eats (the score and
+;   the new food besides) takes about 90, so at a pace under 12 ticks that
+;   one step comes a little late.
 ; - Nothing vanishes: the new head is drawn before the old tail is erased,
 ;   and where the head eats, one sprite turns the food into a body cell. A
 ;   score digit is erased and redrawn back to back.

@@ -68,7 +68,7 @@ int next(int cell, int step) {
 bool inside(int cell) {
     return (cell & 0x0F) != 0 && (cell >> 4) != 0;
 }
-// The way a grid cell of the snake (or VF) holds, as a step.
+// The way a grid cell of the snake (or V9) holds, as a step.
 int stepOf(int value) {
     return value == 4 ? -16 : value == 8 ? -1 : value == 12 ? 1 : value == 16 ? 16 : 0;
 }
@@ -144,7 +144,6 @@ struct SnakeGame {
         return false;
     }
     std::uint8_t grid(int cell) const { return cpu.memory[gridAt + cell]; }
-    bool lit(int x, int y) const { return cpu.display[(y & 31) * 64 + (x & 63)] != 0; }
 
     CPU cpu;
     long step = 0;
@@ -236,7 +235,7 @@ struct Model {
         }
         return "";
     }
-    // The one cell of the grid that holds food, or -1.
+    // The one cell of the grid that holds food; -1 for none, -2 for more.
     static int foodInGrid(const SnakeGame& game) {
         int found = -1;
         for (int cell = 0; cell < 256; ++cell) {
@@ -248,8 +247,8 @@ struct Model {
     }
 };
 
-// The title, five letters of five rows from column 36 in row 2, as the
-// game's own sprite data holds them.
+// The letters of five rows each at a label of the game's sprite data, side
+// by side from (x, y).
 void title(Picture& p, const SnakeGame& game, const std::string& label, int letters, int x, int y) {
     const std::uint16_t at = snakeLabel(label);
     for (int letter = 0; letter < letters; ++letter)
@@ -318,6 +317,13 @@ std::string stateFault(const Model& model, const SnakeGame& game) {
             return "the grid holds " + std::to_string(value) + " at empty cell " + std::to_string(cell);
         }
     }
+    // Each cell of the snake holds the way to the next one, the head's the
+    // way it goes: the way the tail will follow.
+    for (std::size_t i = 0; i < model.body.size(); ++i) {
+        const int way = i + 1 < model.body.size() ? model.body[i + 1] - model.body[i] : stepOf(cpu.V[kWay]);
+        if (stepOf(game.grid(model.body[i])) != way)
+            return "the grid loses the snake's way at " + std::to_string(model.body[i]);
+    }
     if (model.food >= 0 && model.onSnake(model.food)) return "the food is on the snake";
     if (model.food == -2) return "more than one piece of food";
     if (model.food == -1 && static_cast<int>(model.body.size()) < kCells) return "no food";
@@ -326,7 +332,7 @@ std::string stateFault(const Model& model, const SnakeGame& game) {
 
 // Whether the head may go to cell: inside the wall, and off the snake but
 // for the tail's cell, which the tail leaves in the same step.
-bool free(const Model& model, int cell) {
+bool mayEnter(const Model& model, int cell) {
     return inside(cell) && (!model.onSnake(cell) || cell == model.body.front());
 }
 
@@ -406,7 +412,7 @@ struct Player {
         };
         for (const Way& way : kWays) {
             const int cell = next(model.head(), way.step);
-            if (way.step == -model.way || !free(model, cell)) continue;
+            if (way.step == -model.way || !mayEnter(model, cell)) continue;
             alive.push_back(way.step);
             std::deque<int> after = model.body;
             if (cell != model.food) after.pop_front();
@@ -479,7 +485,7 @@ std::string playToTheEnd(SnakeGame& game, Plan& player, Model& model, long limit
             if (way != model.way && !((model.keysSinceMove | model.keysBefore) & bit(keyOf(way))))
                 return "a turn without its key ended it";
             const int cell = next(model.head(), way);
-            if (free(model, cell)) {
+            if (mayEnter(model, cell)) {
                 return "the game ended with the cell ahead free";
             } else {
                 model.ending = inside(cell) ? "snake" : "wall";
