@@ -15,17 +15,19 @@
 ; The machine runs about 500 instructions per second and shows the screen
 ; after every instruction that draws, so the game is written for that:
 ; - A frame is paced with the delay timer: it starts when the timer has run
-;   out and sets it again at once. A step takes 55 instructions, so 8 ticks
+;   out and sets it again at once. A step takes 58 instructions, so 8 ticks
 ;   (64 instructions) is the fastest pace; a step that eats (the score and
-;   the new food besides) takes about 90, so at a pace under 12 ticks that
+;   the new food besides) takes about 95, so at a pace under 12 ticks that
 ;   one step comes a little late.
 ; - Nothing vanishes: the new head is drawn before the old tail is erased,
 ;   and where the head eats, one sprite turns the food into a body cell. A
 ;   score digit is erased and redrawn back to back.
-; - No tap is lost: LD VE, K notes the highest key held every few
-;   instructions, all through the frame and while it waits, and the next
-;   frame turns by what was noted. That it does not wait for a key is meant:
-;   those lines say nowarn.
+; - No tap is lost: while the frame waits, the two keys that can turn the
+;   snake are tested over and over, each by itself, and through the frame's
+;   work LD VE, K notes the highest key held every few instructions; the
+;   next frame turns by what was noted. (Only a tap that falls wholly within
+;   a frame's work while a higher key is held stays unseen.) That LD K does
+;   not wait for a key is meant: those lines say nowarn.
 ;
 ; The field is also kept in memory, a byte for each cell of a 16 x 16 grid
 ; (index = row x 16 + column): row 0 and column 0 are wall, and since
@@ -46,6 +48,7 @@
 ;   VC        the score: pieces eaten
 ;   VD        scratch: the head's next grid index
 ;   VE        the key noted since the last frame (0: none that steers)
+;   V1 V2     while waiting: the two keys that turn the snake
 
 EMPTY       = 0
 WALL        = 1
@@ -149,9 +152,18 @@ zeros:
         LD   V0, START_PAUSE
         LD   DT, V0
 
-; Waiting for the frame's timer, keys noted all the while.
+; Waiting for the frame's timer. The two keys that can turn the snake are
+; watched all the while, each by itself: LD K gives only the highest key
+; held, and a key held for the way the snake already goes would hide them.
+await:
+        LD   I, across - 4
+        ADD  I, V9
+        LD   V2, [I]            ; V1 V2: the keys that turn the snake
 wait:
-        LD   VE, K              ; nowarn
+        SKNP V1
+        LD   VE, V1
+        SKNP V2
+        LD   VE, V2
         LD   V0, DT
         SE   V0, 0
         JP   wait
@@ -162,11 +174,11 @@ wait:
 ; game ends.
 frame:
         LD   DT, VB
-        LD   VE, K              ; nowarn
         LD   I, turns
         ADD  I, VE
         LD   V0, [I]            ; the way the key asks for, or 0
         LD   VE, 0
+        LD   VE, K              ; nowarn
         LD   V1, V0
         ADD  V1, V9
         SE   V1, REVERSAL
@@ -192,7 +204,7 @@ ahead:
         DRW  V6, V7, 2
         CALL tail_on
         CALL mark
-        JP   wait
+        JP   await
 
 taken:
         SNE  V0, FOOD
@@ -202,7 +214,7 @@ taken:
         ; The head takes the cell the tail leaves: it stays lit.
         CALL tail_on
         CALL mark
-        JP   wait
+        JP   await
 
 ; The snake grows: one draw turns the food into the head. Every fourth piece
 ; takes a tick off the frame, and new food appears unless the snake now
@@ -222,7 +234,7 @@ paced:
         SNE  VC, FULL
         JP   game_won
         CALL place_food
-        JP   wait
+        JP   await
 
 ; The tail's cell is emptied in the grid and the tail moves on the way the
 ; snake went from there.
@@ -364,6 +376,11 @@ ways:   db 0xF0, 0, 0xFE, 0     ; UP
         db 0xFF, 0xFE, 0, 0     ; LEFT
         db 1, 2, 0, 0           ; RIGHT
         db 16, 0, 2, 0          ; DOWN
+; The two keys that turn the snake, for each way it goes (between padding).
+across: db 0, 0x7, 0x9, 0      ; UP: left and right
+        db 0, 0x5, 0x8, 0      ; LEFT: up and down
+        db 0, 0x5, 0x8, 0      ; RIGHT
+        db 0, 0x7, 0x9, 0      ; DOWN
 ; The way each keypad key asks for: 5 up, 7 left, 8 down, 9 right.
 turns:  db 0, 0, 0, 0, 0, UP, 0, LEFT, DOWN, RIGHT, 0, 0, 0, 0, 0, 0
 cell:   db 0xC0, 0xC0

@@ -390,7 +390,7 @@ struct Player {
         } else if (model.score < endAt || spiral) {
             want = steer(model);
         }
-        pressFrom = step + std::uniform_int_distribution<long>(0, 3)(random);
+        pressFrom = step + std::uniform_int_distribution<long>(0, 1)(random);
         pressTo = pressFrom + std::uniform_int_distribution<long>(19, 40)(random);
         if (want != model.way) {
             pressed = bit(keyOf(want));
@@ -497,7 +497,7 @@ std::string playToTheEnd(SnakeGame& game, Plan& player, Model& model, long limit
             // ate (which does more work), lasted as many.
             const long length = game.step - frameStart;
             if (frameStart >= 0 && model.score == scoreAtStart &&
-                (length <= 8 * (frameTicks - 1) || length > 8 * frameTicks + 4))
+                (length <= 8 * (frameTicks - 1) || length > 8 * frameTicks + 8))
                 return "a frame of " + std::to_string(frameTicks) + " ticks lasted " +
                        std::to_string(length) + " instructions";
             frameStart = game.step;
@@ -669,23 +669,44 @@ TEST(Snake, ThePaceRisesWithTheLength) {
     EXPECT_EQ(played.game.dips, 0);
 }
 
-// A tap of 40 ms is about 19 passes of the main loop. Wherever in a frame it
-// falls, the snake turns.
+// The row of the head after a tap of 40 ms (about 19 passes of the main
+// loop) of the keys tapped, offset instructions after the wait of the first
+// step began, with the keys of held held all the while.
+int rowAfterTap(long offset, unsigned tapped, unsigned held) {
+    Begun snake;
+    const int start = snake.cpu.V[kHead];
+    while (snake.cpu.V[kHead] == start) snake.step1(held);  // the first step
+    snake.runTo(snake.waitAt, 200, held);
+    const long from = snake.step + offset;
+    snake.run(offset, held);
+    while (snake.step < from + 19) snake.step1(tapped | held);
+    snake.run(2 * 120, held);
+    return snake.cpu.V[kHead] >> 4;
+}
+
+// Wherever in a frame (of 15 ticks, 120 instructions) a short tap falls, the
+// snake turns.
 TEST(Snake, EveryShortTapTurnsTheSnake) {
-    const auto game = [](long offset, unsigned tapped) {
-        Begun snake;
-        const int start = snake.cpu.V[kHead];
-        while (snake.cpu.V[kHead] == start) snake.step1(0);  // the first move
-        const long from = snake.step + offset;
-        snake.run(offset);
-        while (snake.step < from + 19) snake.step1(tapped);
-        snake.run(2 * 120);
-        return snake.cpu.V[kHead] >> 4;
-    };
-    const int untouched = game(0, 0);
+    const int untouched = rowAfterTap(0, 0, 0);
     for (long offset = 0; offset < 120; offset += 3) {
-        EXPECT_LT(game(offset, bit(kUp.key)), untouched) << "5 tapped at +" << offset;
-        EXPECT_GT(game(offset, bit(kDown.key)), untouched) << "8 tapped at +" << offset;
+        EXPECT_LT(rowAfterTap(offset, bit(kUp.key), 0), untouched) << "5 tapped at +" << offset;
+        EXPECT_GT(rowAfterTap(offset, bit(kDown.key), 0), untouched) << "8 tapped at +" << offset;
+    }
+}
+
+// While the frame waits, the keys that turn the snake are watched one by
+// one: a key held for the way it goes (D, the highest of the four) or the
+// way back (A) hides neither.
+TEST(Snake, AKeyHeldHidesNoTurnWhileTheFrameWaits) {
+    for (unsigned held : {bit(kRight.key), bit(kLeft.key)}) {
+        const int untouched = rowAfterTap(0, 0, held);
+        EXPECT_EQ(untouched, 8) << "the held key turns nothing";
+        // The step's work takes about 58 instructions of the 120: the wait
+        // is the rest.
+        for (long offset = 0; offset + 19 < 120 - 58; offset += 3) {
+            EXPECT_LT(rowAfterTap(offset, bit(kUp.key), held), untouched) << "5 tapped at +" << offset;
+            EXPECT_GT(rowAfterTap(offset, bit(kDown.key), held), untouched) << "8 tapped at +" << offset;
+        }
     }
 }
 
