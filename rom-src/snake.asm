@@ -104,6 +104,8 @@ zeros:
         JP   zeros
 
         ; The grid: row 0 all wall, then fifteen rows with a wall at column 0.
+        ; The fifteen writes are spelt out: all sixteen registers hold the
+        ; row, none is left to count a loop, and so it takes 19 instructions.
         LD   I, grid_top
         LD   VF, [I]
         LD   I, grid
@@ -177,7 +179,7 @@ frame:
         LD   I, turns
         ADD  I, VE
         LD   V0, [I]            ; the way the key asks for, or 0
-        LD   VE, 0
+        LD   VE, 0              ; used; a key held now counts for the next
         LD   VE, K              ; nowarn
         LD   V1, V0
         ADD  V1, V9
