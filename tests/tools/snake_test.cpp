@@ -568,7 +568,8 @@ TEST_P(SnakeGames, TheScreenShowsExactlyTheSnakeTheFoodAndTheScoreAtEveryFrame) 
         pieces += model.eaten;
         // All keys up, then the seed's key starts the next game.
         game.run(100);
-        EXPECT_EQ(game.cpu.V[kScore], model.score) << "the game stays over while no key is pressed";
+        EXPECT_TRUE(game.cpu.PC >= game.keysUpAt && game.cpu.PC < snakeLabel("ways"))
+            << "the game stays over while no key is pressed";
         game.run(30, bit((seed + round * 7) % 16));
     }
     EXPECT_GE(pieces, 6) << "the player ate";
@@ -719,9 +720,9 @@ TEST(Snake, AnyKeyStartsANewGame) {
         Model model;
         ASSERT_EQ(playToTheEnd(game, script, model, 20000), "");
         ASSERT_EQ(endScreenFault(model, game), "");
-        game.run(300, bit(9));
-        game.run(300);
-        EXPECT_NE(game.cpu.PC, game.waitAt) << "no new game without a key";
+        game.run(600);
+        EXPECT_TRUE(game.cpu.PC >= game.keysUpAt && game.cpu.PC < snakeLabel("ways"))
+            << "the game stays over without a key";
         ASSERT_TRUE(game.runTo(game.waitAt, 1000, bit(key))) << "key " << key;
         Model fresh;
         fresh.food = Model::foodInGrid(game);
