@@ -543,7 +543,11 @@ std::string endScreenFault(const Model& model, SnakeGame& game) {
 
 // A game begun: at its first wait for a frame.
 struct Begun : SnakeGame {
-    Begun() { EXPECT_TRUE(runTo(waitAt, 2000)) << "the game starts"; }
+    // The random generator seeded first: it places the first food.
+    explicit Begun(unsigned seed = 1) {
+        std::srand(seed);
+        EXPECT_TRUE(runTo(waitAt, 2000)) << "the game starts";
+    }
 };
 
 class SnakeGames : public testing::TestWithParam<unsigned> {};
@@ -617,11 +621,9 @@ INSTANTIATE_TEST_SUITE_P(
 // A game begun with the random generator seeded, and played by a Player
 // of the given plan to its end, or for limit instructions.
 struct Played {
-    Played(unsigned seed, int endAt, bool spiral, long limit)
-        : seeded((std::srand(seed), seed)), player(seed, endAt, spiral) {
+    Played(unsigned seed, int endAt, bool spiral, long limit) : game(seed), player(seed, endAt, spiral) {
         fault = playToTheEnd(game, player, model, limit);
     }
-    unsigned seeded;
     Begun game;
     Player player;
     Model model;
@@ -792,8 +794,7 @@ Model fill(SnakeGame& game, int first, int length) {
 // numbers; the snake then goes on into the wall.
 TEST(Snake, FoodFindsTheOneFreeCell) {
     for (unsigned seed : {1u, 2u, 3u, 4u}) {
-        std::srand(seed);
-        Begun game;
+        Begun game(seed);
         Model model = fill(game, 1, kCells - 2);
         Script script;
         EXPECT_EQ(playToTheEnd(game, script, model, 20000), "") << seed;
