@@ -1,0 +1,388 @@
+// rom/bricks played whole, the way the program plays it: one instruction a
+// pass, a delay-timer tick every 8, every presentation watched.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "assembler.h"
+#include "core/delay_timer.h"
+#include "runner.h"
+
+namespace {
+
+const std::string kRoot = KORVELLE_SOURCE_DIR;
+
+// The address of a label of rom-src/bricks.asm.
+std::uint16_t label(const std::string& name) {
+    static const std::map<std::string, std::uint16_t> labels = [] {
+        std::ifstream in(kRoot + "/rom-src/bricks.asm", std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::map<std::string, std::uint16_t> found;
+        for (const ListingLine& line : assemble(text.str()).listing) {
+            const std::size_t colon = line.source.find(':');
+            if (colon != std::string::npos && line.source[0] != ' ' && line.source[0] != ';')
+                found.emplace(line.source.substr(0, colon), line.address);
+        }
+        return found;
+    }();
+    const auto found = labels.find(name);
+    if (found != labels.end()) return found->second;
+    ADD_FAILURE() << "no label " << name;
+    return 0;
+}
+
+// The game's state: V4 V5 the ball's column and row, V6 V7 its steps, V8
+// the paddle's leftmost column, VA the score; in memory the balls left and
+// each brick's entry (its own number while it stands, 0xFF once broken).
+constexpr int kBallX = 4, kBallY = 5, kStepX = 6, kStepY = 7, kPaddle = 8, kScore = 0xA;
+constexpr std::uint8_t kUp = 0xFF, kDown = 1, kBroken = 0xFF;
+constexpr int kPaddleRow = 30, kBricks = 32, kAllPoints = 80;
+
+constexpr unsigned key(int k) {
+    return 1u << k;
+}
+constexpr unsigned kLeft = key(0x7), kRight = key(0x9);
+
+enum class Phase { Play, Serve, Over, Other };
+
+struct BricksPlay {
+    struct Presentation {
+        long step;
+        int lit;
+        int removed;
+    };
+
+    explicit BricksPlay(unsigned seed = 11) {
+        std::string error;
+        EXPECT_TRUE(loadRomFile(kRoot + "/rom/bricks", cpu, error)) << error;
+        std::srand(seed);
+        setDelayTimer(0);
+    }
+    // Runs steps instructions with keys(step) giving the keypad keys held.
+    template <typename Keys>
+    void run(long steps, Keys keys) {
+        for (long end = step + steps; step < end; ++step) {
+            const unsigned held = keys(step);
+            for (int k = 0; k < 16; ++k) cpu.keys[k] = (held >> k) & 1;
+            cpu.step();
+            if ((step + 1) % 8 == 0) delayTimerTick(16, nullptr);
+            if (!cpu.drawFlag) continue;
+            cpu.drawFlag = false;
+            drawnSinceCheck = true;
+            Presentation p{step, 0, 0};
+            for (int i = 0; i < 2048; ++i) {
+                const bool on = cpu.display[i] != 0;
+                p.lit += on && !shown[i];
+                p.removed += !on && shown[i];
+                shown[i] = on;
+            }
+            presentations.push_back(p);
+        }
+    }
+    void run(long steps) {
+        run(steps, [](long) { return 0u; });
+    }
+    // Runs until pc is reached (at most limit instructions); false if not.
+    template <typename Keys>
+    bool runTo(std::uint16_t pc, Keys keys, long limit = 20000) {
+        for (long end = step + limit; step < end;) {
+            run(1, keys);
+            if (cpu.PC == pc) return true;
+        }
+        return false;
+    }
+    bool runTo(std::uint16_t pc, long limit = 20000) {
+        return runTo(pc, [](long) { return 0u; }, limit);
+    }
+    // A presentation that only takes pixels away, followed by one that
+    // lights pixels 3 to 12 instructions later: something vanished from
+    // the window for a visible moment.
+    int flickers() const {
+        int count = 0;
+        for (std::size_t i = 0; i + 1 < presentations.size(); ++i) {
+            const Presentation& away = presentations[i];
+            if (away.lit != 0 || away.removed == 0) continue;
+            for (std::size_t j = i + 1; j < presentations.size(); ++j) {
+                const long gap = presentations[j].step - away.step;
+                if (gap > 12) break;
+                if (presentations[j].lit > 0) {
+                    count += gap >= 3;
+                    break;
+                }
+            }
+        }
+        return count;
+    }
+    // Which of its three waiting loops the game is in: for the next frame,
+    // to serve, for a new game (each loop's last word is a jump back).
+    Phase phase() const {
+        const auto in = [this](std::uint16_t from, std::uint16_t lastLoop) {
+            return cpu.PC >= from && cpu.PC <= lastLoop + 4;
+        };
+        if (in(wait, wait)) return Phase::Play;
+        if (in(serveWait, serveKey)) return Phase::Serve;
+        if (in(keysUp, keyDown)) return Phase::Over;
+        return Phase::Other;
+    }
+    int balls() const { return cpu.memory[ballsAt]; }
+    int brick(int i) const { return cpu.memory[bricksAt + i]; }
+    int standing() const {
+        int count = 0;
+        for (int i = 0; i < kBricks; ++i) count += brick(i) == i;
+        return count;
+    }
+    bool lit(int x, int y) const { return cpu.display[y * 64 + x] != 0; }
+
+    const std::uint16_t wait = label("wait"), serveWait = label("serve_wait"), serveKey = label("serve_key"),
+                        keysUp = label("keys_up"), keyDown = label("key_down"), ballsAt = label("balls"),
+                        bricksAt = label("bricks");
+    CPU cpu;
+    long step = 0;
+    bool shown[2048] = {};
+    bool drawnSinceCheck = true;
+    std::vector<Presentation> presentations;
+};
+
+// The screen as the game's state says it must be, pixel for pixel.
+struct Picture {
+    std::array<bool, 2048> px{};
+    std::string fault;
+
+    void sprite(int x, int y, std::initializer_list<std::uint8_t> rows) {
+        for (std::uint8_t bits : rows) {
+            for (int k = 0; k < 8; ++k) {
+                if (((bits << k) & 0x80) == 0) continue;
+                bool& p = px[(y % 32) * 64 + (x + k) % 64];
+                if (p && fault.empty()) fault = "two things overlap at " + std::to_string(x + k) + "," + std::to_string(y);
+                p = true;
+            }
+            ++y;
+        }
+    }
+    void row(int x, int y, std::uint8_t bits) { sprite(x, y, {bits}); }
+    void glyph(int x, int y, int digit) {
+        for (int r = 0; r < 5; ++r) row(x, y + r, kFont[digit * 5 + r]);
+    }
+    void glyph(int x, int y, const std::uint8_t (&rows)[5]) {
+        for (int r = 0; r < 5; ++r) row(x, y + r, rows[r]);
+    }
+};
+
+constexpr std::uint8_t kW[5] = {0x88, 0x88, 0xA8, 0xA8, 0x50};
+constexpr std::uint8_t kI[5] = {0xE0, 0x40, 0x40, 0x40, 0xE0};
+constexpr std::uint8_t kN[5] = {0x90, 0xD0, 0xB0, 0x90, 0x90};
+
+// Where the state and the screen part, or "".
+std::string screenFault(const BricksPlay& game) {
+    const CPU& cpu = game.cpu;
+    const Phase phase = game.phase();
+    Picture want;
+    const int score = cpu.V[kScore];
+    if (score > kAllPoints) return "a score of " + std::to_string(score);
+    want.glyph(1, 0, score / 10);
+    want.glyph(6, 0, score % 10);
+    want.sprite(53, 1, {0x40, 0xE0, 0x40});
+    if (game.balls() > 3) return "balls left: " + std::to_string(game.balls());
+    want.glyph(59, 0, game.balls());
+    for (int x = 0; x < 64; x += 8) want.row(x, 6, 0xFF);
+    for (int i = 0; i < kBricks; ++i) {
+        if (game.brick(i) == i) {
+            want.sprite(i % 8 * 8, 9 + i / 8 * 3, {0xFE, 0xFE});
+        } else if (game.brick(i) != kBroken) {
+            return "brick " + std::to_string(i) + "'s entry is " + std::to_string(game.brick(i));
+        }
+    }
+    const int paddle = cpu.V[kPaddle];
+    if (paddle > 56 || paddle % 2 != 0) return "the paddle at " + std::to_string(paddle);
+    want.row(paddle, kPaddleRow, 0xFF);
+    if (phase == Phase::Over) {
+        if (game.balls() == 0) {
+            want.glyph(25, 22, 0xE);
+            want.glyph(30, 22, kN);
+            want.glyph(35, 22, 0xD);
+        } else if (score == kAllPoints && game.standing() == 0) {
+            want.glyph(25, 22, kW);
+            want.glyph(31, 22, kI);
+            want.glyph(35, 22, kN);
+        } else {
+            return "the game ended with balls and bricks left";
+        }
+    } else {
+        const int x = cpu.V[kBallX], y = cpu.V[kBallY];
+        if (x > 63 || y < 7 || y > 29) return "the ball at " + std::to_string(x) + "," + std::to_string(y);
+        if (phase == Phase::Serve && (x != paddle + 4 || y != 29)) return "the ball to serve is not on the paddle";
+        want.row(x, y, 0x80);
+    }
+    if (!want.fault.empty()) return want.fault;
+    for (int i = 0; i < 2048; ++i) {
+        if (want.px[i] != (cpu.display[i] != 0)) {
+            return std::string(want.px[i] ? "missing" : "left behind") + ": pixel " + std::to_string(i % 64) + "," +
+                   std::to_string(i / 64);
+        }
+    }
+    return "";
+}
+
+// Where a ball now falling meets row 29, by the walls alone (nothing stands
+// under the bricks).
+int landing(int x, int y, int dx) {
+    for (; y < 29; ++y) {
+        int next = x + dx;
+        if (next < 0 || next > 63) {
+            dx = -dx;
+            next = x + dx;
+        }
+        x = next;
+    }
+    return x;
+}
+
+int signedStep(std::uint8_t step) {
+    return static_cast<std::int8_t>(step);
+}
+
+// A player by a seeded plan: while the ball falls it aims a chosen column
+// of the paddle (0..7) at the place the ball will land, and on a share of
+// the falls it aims wide and loses the ball; it presses other keys now and
+// then; at a serve or an end it waits a while and presses a random key.
+struct Player {
+    Player(unsigned seed, double missShare) : random(seed), missShare(missShare) {}
+
+    unsigned operator()(const BricksPlay& game) {
+        const CPU& cpu = game.cpu;
+        const Phase phase = game.phase();
+        if (phase != Phase::Other && phase != lastPhase) {
+            lastPhase = phase;
+            waiting = false;
+        }
+        if (phase == Phase::Serve || phase == Phase::Over) {
+            if (!waiting) {
+                waiting = true;
+                pressFrom = game.step + pick(20, 400);
+                pressTo = pressFrom + pick(3, 80);
+                pressed = key(pick(0, 15));
+            }
+            return game.step >= pressFrom && game.step < pressTo ? pressed : 0u;
+        }
+        const bool falling = cpu.V[kStepY] == kDown;
+        if (falling && !wasFalling) {
+            aim = pick(0, 7);
+            wide = std::uniform_real_distribution<double>(0, 1)(random) < missShare;
+            if (std::uniform_real_distribution<double>(0, 1)(random) < 0.2) noise = key(pick(0, 15));
+        }
+        if (!falling) noise = 0;
+        wasFalling = falling;
+        const int x = cpu.V[kBallX];
+        const int paddle = cpu.V[kPaddle];
+        const int lands = landing(x, cpu.V[kBallY], signedStep(cpu.V[kStepX]));
+        // Too far to meet it with the column aimed: the nearest end will do.
+        if (falling && std::abs(lands - aim - paddle) > 2 * (29 - cpu.V[kBallY]))
+            aim = std::clamp(lands - paddle, 0, 7);
+        int target = falling ? lands - aim : x - 4;
+        if (falling && wide) target = x < 32 ? 56 : 0;
+        // Within a column of the target (the paddle moves two at a time),
+        // and with the landing place on the paddle.
+        int lowest = target - 1, highest = target + 1;
+        if (falling && !wide) {
+            lowest = std::max(lowest, lands - 7);
+            highest = std::min(highest, lands);
+        }
+        const unsigned move = paddle > highest ? kLeft : paddle < lowest ? kRight : 0u;
+        return move | noise;
+    }
+    int pick(int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); }
+
+    std::mt19937 random;
+    double missShare;
+    Phase lastPhase = Phase::Other;
+    bool waiting = false, wasFalling = false, wide = false;
+    long pressFrom = 0, pressTo = 0;
+    unsigned pressed = 0, noise = 0;
+    int aim = 4;
+};
+
+struct GameCase {
+    unsigned seed;
+    double missShare;
+};
+
+class BricksGames : public testing::TestWithParam<GameCase> {};
+
+// Whole games, two of them back to back, with the seeded player: at every
+// instruction where the game waits for its next frame, to serve or for a
+// new game, the screen is exactly what the state says. Each broken brick
+// scores its row's points; each lost ball counts down; the game ends with
+// WIN or END and a key starts a new one with three balls, 0 and every brick.
+TEST_P(BricksGames, TheScreenIsTheStateAtEveryWaitThroughWholeGames) {
+    const GameCase c = GetParam();
+    BricksPlay game(c.seed);
+    Player player(c.seed, c.missShare);
+    int games = 0, wins = 0, score = 0, balls = 3;
+    std::array<int, kBricks> bricks{};
+    for (int i = 0; i < kBricks; ++i) bricks[i] = i;
+    Phase last = Phase::Other;
+    const auto keys = [&](long) { return player(game); };
+    while (games < 2 && game.step < 2000000) {
+        game.run(1, keys);
+        const Phase phase = game.phase();
+        if (phase == Phase::Other) continue;
+        if (last == Phase::Over && phase != Phase::Over) {
+            // A new game: three balls, 0 and every brick.
+            score = 0;
+            balls = 3;
+            for (int i = 0; i < kBricks; ++i) bricks[i] = i;
+            EXPECT_EQ(phase, Phase::Serve);
+            EXPECT_EQ(game.cpu.V[kScore], 0);
+            EXPECT_EQ(game.balls(), 3);
+            EXPECT_EQ(game.standing(), kBricks);
+        }
+        // The state moves only by the rules.
+        int points = 0;
+        for (int i = 0; i < kBricks; ++i) {
+            if (game.brick(i) == bricks[i]) continue;
+            ASSERT_EQ(game.brick(i), kBroken) << "brick " << i << " at instruction " << game.step;
+            points += 4 - i / 8;
+            bricks[i] = kBroken;
+        }
+        ASSERT_EQ(game.cpu.V[kScore], score + points) << "at instruction " << game.step;
+        score += points;
+        if (game.balls() != balls) {
+            ASSERT_EQ(game.balls(), balls - 1) << "at instruction " << game.step;
+            balls = game.balls();
+        }
+        if (phase != last || game.drawnSinceCheck) {
+            game.drawnSinceCheck = false;
+            const std::string fault = screenFault(game);
+            ASSERT_EQ(fault, "") << "at instruction " << game.step << " (seed " << c.seed << ")";
+        }
+        if (phase == Phase::Over && last != Phase::Over) {
+            ++games;
+            wins += balls > 0;
+            EXPECT_TRUE(balls == 0 || game.standing() == 0) << "a game ends on its last ball or its last brick";
+        }
+        last = phase;
+    }
+    EXPECT_EQ(games, 2) << "two whole games in " << game.step << " instructions; score " << score << ", balls "
+                        << balls << ", PC " << game.cpu.PC << ", ball " << int{game.cpu.V[kBallX]} << "," << int{game.cpu.V[kBallY]};
+    if (c.missShare == 0) {
+        EXPECT_GE(wins, 1) << "a player who never aims wide clears the bricks";
+    }
+    EXPECT_EQ(game.flickers(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, BricksGames,
+                         testing::Values(GameCase{1, 0.0}, GameCase{2, 0.3}, GameCase{7, 0.0}, GameCase{13, 0.6},
+                                         GameCase{42, 0.15}),
+                         [](const auto& info) { return "Seed" + std::to_string(info.param.seed); });
+
+}  // namespace
