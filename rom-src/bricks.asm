@@ -41,7 +41,7 @@
 ; The balls left are kept in memory (balls), the bricks standing in a table
 ; (bricks).
 
-FRAME       = 8         ; delay-timer ticks per frame (16 ms each)
+FRAME       = 11        ; delay-timer ticks per frame (16 ms each)
 NO_KEY      = 0xFF
 NONE        = 0xFF
 KEY_LEFT    = 0x7
@@ -119,13 +119,17 @@ bricks_next:
         LD   I, line
         DRW  V8, V1, 1
         LD   V9, 0
-        LD   V4, PADDLE_MID + 4
+        RND  V4, 1
+        ADD  V4, PADDLE_MID + 3
         LD   V5, PADDLE_Y - 1
         LD   I, dot
         DRW  V4, V5, 1
 
-; The ball waits on the paddle; any key, pressed once all keys are up,
-; serves it upwards, to one side or the other at random.
+; The ball waits on the paddle, on its column 3 or 4 at random (the ball
+; keeps the evenness of its column plus its row while its step across stays
+; odd or even, so that this gives every column of the paddle its turn); any
+; key, pressed once all keys are up, serves it upwards, to one side or the
+; other at random.
 serve_wait:
         LD   V0, NO_KEY
         LD   V0, K              ; nowarn
@@ -170,7 +174,6 @@ frame:
         SNE  VE, KEY_RIGHT
         LD   V9, MOVE_RIGHT
         LD   VE, NO_KEY
-        LD   VE, K              ; nowarn
         LD   V0, KEY_LEFT
         SKNP V0
         LD   V9, MOVE_LEFT
@@ -211,7 +214,12 @@ ball:
         ; A brick at the next place breaks, and the ball turns up or down
         ; instead. Where a brick stands at that place too, the ball is
         ; boxed in: it turns back the way it came and stays for a frame.
-        CALL brick_at
+        LD   I, brick_rows
+        ADD  I, VD
+        LD   V0, [I]
+        SNE  V0, NONE
+        JP   ceiling
+        CALL brick_in_row
         SNE  V0, NONE
         JP   ceiling
         LD   VB, V0
@@ -259,6 +267,7 @@ broken:
         JP   won
 ball_on:
         CALL move_ball
+        SE   VB, NONE
         CALL brick_loss
         CALL paddle_loss
         JP   wait
@@ -271,13 +280,15 @@ turn_across:
         ADD  VC, V6
         RET
 
-; V0 = the number of the brick standing at column VC, row VD, or NONE.
+; V0 = the number of the brick standing at column VC, row VD, or NONE;
+; brick_in_row takes V0 = the number of the first brick of row VD.
 brick_at:
         LD   I, brick_rows
         ADD  I, VD
         LD   V0, [I]            ; the number of the row's first brick, or NONE
         SNE  V0, NONE
         RET
+brick_in_row:
         LD   V1, 7
         AND  V1, VC
         SNE  V1, 7              ; the dark column between two bricks
@@ -343,10 +354,8 @@ score_brick:
         DRW  V1, V2, 5
         RET
 
-; Brick VB, when the ball broke one, is marked broken and erased.
+; Brick VB, which the ball broke, is marked broken and erased.
 brick_loss:
-        SNE  VB, NONE
-        RET
         LD   I, bricks
         ADD  I, VB
         LD   V0, NONE
@@ -393,8 +402,9 @@ lost:
         LD   [I], V0
         SNE  V0, 0
         JP   game_lost
-        LD   VC, V8
-        ADD  VC, 4
+        RND  VC, 1
+        ADD  VC, V8
+        ADD  VC, 3
         LD   VD, PADDLE_Y - 1
         CALL move_ball
         CALL paddle_loss
@@ -431,6 +441,7 @@ game_lost:
 game_over:
         LD   I, dot
         DRW  V4, V5, 1
+        SE   VB, NONE
         CALL brick_loss
         CALL paddle_loss
 keys_up:

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <random>
 #include <set>
@@ -101,8 +102,8 @@ struct BricksPlay {
         }
         return false;
     }
-    bool runTo(std::uint16_t pc, long limit = 20000) {
-        return runTo(pc, [](long) { return 0u; }, limit);
+    bool runTo(std::uint16_t pc) {
+        return runTo(pc, [](long) { return 0u; });
     }
     // A presentation that only takes pixels away, followed by one that
     // lights pixels 3 to 12 instructions later: something vanished from
@@ -143,9 +144,9 @@ struct BricksPlay {
     }
     bool lit(int x, int y) const { return cpu.display[y * 64 + x] != 0; }
 
-    const std::uint16_t wait = label("wait"), serveWait = label("serve_wait"), serveKey = label("serve_key"),
-                        keysUp = label("keys_up"), keyDown = label("key_down"), ballsAt = label("balls"),
-                        bricksAt = label("bricks");
+    const std::uint16_t wait = label("wait"), frame = label("frame"), serveWait = label("serve_wait"),
+                        serveKey = label("serve_key"), keysUp = label("keys_up"), keyDown = label("key_down"),
+                        ballsAt = label("balls"), bricksAt = label("bricks");
     CPU cpu;
     long step = 0;
     bool shown[2048] = {};
@@ -163,7 +164,8 @@ struct Picture {
             for (int k = 0; k < 8; ++k) {
                 if (((bits << k) & 0x80) == 0) continue;
                 bool& p = px[(y % 32) * 64 + (x + k) % 64];
-                if (p && fault.empty()) fault = "two things overlap at " + std::to_string(x + k) + "," + std::to_string(y);
+                if (p && fault.empty())
+                    fault = "two things overlap at " + std::to_string(x + k) + "," + std::to_string(y);
                 p = true;
             }
             ++y;
@@ -220,14 +222,15 @@ std::string screenFault(const BricksPlay& game) {
     } else {
         const int x = cpu.V[kBallX], y = cpu.V[kBallY];
         if (x > 63 || y < 7 || y > 29) return "the ball at " + std::to_string(x) + "," + std::to_string(y);
-        if (phase == Phase::Serve && (x != paddle + 4 || y != 29)) return "the ball to serve is not on the paddle";
+        if (phase == Phase::Serve && ((x != paddle + 3 && x != paddle + 4) || y != 29))
+            return "the ball to serve is not on the paddle";
         want.row(x, y, 0x80);
     }
     if (!want.fault.empty()) return want.fault;
     for (int i = 0; i < 2048; ++i) {
         if (want.px[i] != (cpu.display[i] != 0)) {
-            return std::string(want.px[i] ? "missing" : "left behind") + ": pixel " + std::to_string(i % 64) + "," +
-                   std::to_string(i / 64);
+            return std::string(want.px[i] ? "missing" : "left behind") + ": pixel " + std::to_string(i % 64) +
+                   "," + std::to_string(i / 64);
         }
     }
     return "";
@@ -368,12 +371,14 @@ TEST_P(BricksGames, TheScreenIsTheStateAtEveryWaitThroughWholeGames) {
         if (phase == Phase::Over && last != Phase::Over) {
             ++games;
             wins += balls > 0;
-            EXPECT_TRUE(balls == 0 || game.standing() == 0) << "a game ends on its last ball or its last brick";
+            EXPECT_TRUE(balls == 0 || game.standing() == 0)
+                << "a game ends on its last ball or its last brick";
         }
         last = phase;
     }
-    EXPECT_EQ(games, 2) << "two whole games in " << game.step << " instructions; score " << score << ", balls "
-                        << balls << ", PC " << game.cpu.PC << ", ball " << int{game.cpu.V[kBallX]} << "," << int{game.cpu.V[kBallY]};
+    EXPECT_EQ(games, 2) << "two whole games in " << game.step << " instructions; score " << score
+                        << ", balls " << balls << ", PC " << game.cpu.PC << ", ball "
+                        << int{game.cpu.V[kBallX]} << "," << int{game.cpu.V[kBallY]};
     if (c.missShare == 0) {
         EXPECT_GE(wins, 1) << "a player who never aims wide clears the bricks";
     }
@@ -381,8 +386,206 @@ TEST_P(BricksGames, TheScreenIsTheStateAtEveryWaitThroughWholeGames) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, BricksGames,
-                         testing::Values(GameCase{1, 0.0}, GameCase{2, 0.3}, GameCase{7, 0.0}, GameCase{13, 0.6},
-                                         GameCase{42, 0.15}),
+                         testing::Values(GameCase{1, 0.0}, GameCase{2, 0.3}, GameCase{7, 0.0},
+                                         GameCase{13, 0.6}, GameCase{42, 0.15}),
                          [](const auto& info) { return "Seed" + std::to_string(info.param.seed); });
+
+// Serves the first ball with a tap of key 5 and runs to its first frame.
+void serve(BricksPlay& game) {
+    ASSERT_TRUE(game.runTo(game.serveKey));
+    const long from = game.step;
+    ASSERT_TRUE(game.runTo(game.wait, [from](long step) { return step < from + 10 ? key(0x5) : 0u; }));
+}
+
+// Each column of the paddle gives the ball its own step across: two to the
+// left from the outer left quarter, one from the inner one, and so on to
+// the right; the ball then moves by that step every frame.
+TEST(Bricks, WhereTheBallMeetsThePaddleSetsItsStepAcross) {
+    const int expected[8] = {-2, -2, -1, -1, 1, 1, 2, 2};
+    BricksPlay game(5);
+    Player player(5, 0.2);
+    std::map<int, int> steps;         // the paddle's column -> the step it gave
+    std::uint8_t stepY = 0, row = 0;  // at the last frame's wait
+    while (steps.size() < 8 && game.step < 1000000) {
+        game.run(1, [&](long) { return player(game); });
+        if (game.cpu.PC != game.wait) continue;
+        // Fallen from row 28 and turned up at row 29 (not served there).
+        if (stepY == kDown && row == 28 && game.cpu.V[kStepY] == kUp && game.cpu.V[kBallY] == 29) {
+            const int column = game.cpu.V[kBallX] - game.cpu.V[kPaddle];
+            ASSERT_GE(column, 0);
+            ASSERT_LE(column, 7);
+            const int step = signedStep(game.cpu.V[kStepX]);
+            EXPECT_EQ(step, expected[column]) << "met at column " << column;
+            steps[column] = step;
+            // The next frame: one row up, the step across (or its
+            // mirror at a wall).
+            const int x = game.cpu.V[kBallX];
+            ASSERT_TRUE(game.runTo(game.frame, [&](long) { return player(game); }));
+            ASSERT_TRUE(game.runTo(game.wait, [&](long) { return player(game); }));
+            EXPECT_EQ(game.cpu.V[kBallY], 28);
+            const int moved = game.cpu.V[kBallX] - x;
+            if (x + step >= 0 && x + step <= 63) {
+                EXPECT_EQ(moved, step);
+            } else {
+                EXPECT_EQ(moved, -step);
+            }
+        }
+        stepY = game.cpu.V[kStepY];
+        row = game.cpu.V[kBallY];
+    }
+    EXPECT_EQ(steps.size(), 8u) << "the ball met every column of the paddle";
+    std::set<int> distinct;
+    for (const auto& [column, step] : steps) distinct.insert(step);
+    EXPECT_EQ(distinct.size(), 4u) << "four steps across";
+}
+
+// A tap of 40 ms is about 19 passes of the main loop. Wherever in the frame
+// it falls, the paddle moves.
+TEST(Bricks, EveryShortTapMovesThePaddle) {
+    for (int offset = 0; offset < 128; offset += 3) {
+        // The same game three times: untouched, and with a tap of 7 or 9
+        // at the same moment.
+        const auto paddle = [offset](unsigned tapped) {
+            BricksPlay game;
+            serve(game);
+            const long from = game.step + offset;
+            game.run(offset + 19 + 150,
+                     [&](long step) { return step >= from && step < from + 19 ? tapped : 0u; });
+            return int{game.cpu.V[kPaddle]};
+        };
+        const int untouched = paddle(0);
+        EXPECT_LT(paddle(kLeft), untouched) << "7 tapped at +" << offset;
+        EXPECT_GT(paddle(kRight), untouched) << "9 tapped at +" << offset;
+    }
+}
+
+struct WallCase {
+    unsigned held;
+    int wall;
+};
+
+class BricksPaddle : public testing::TestWithParam<WallCase> {};
+
+TEST_P(BricksPaddle, MovesWhileItsKeyIsHeldAndStopsAtTheWall) {
+    const WallCase c = GetParam();
+    BricksPlay game;
+    serve(game);
+    const int before = game.cpu.V[kPaddle];
+    const auto hold = [&](long) { return c.held; };
+    game.run(200, hold);
+    EXPECT_NE(game.cpu.V[kPaddle], before) << "the paddle moved";
+    game.run(2000, hold);
+    EXPECT_EQ(game.cpu.V[kPaddle], c.wall);
+    for (int x = 0; x < 64; ++x) EXPECT_EQ(game.lit(x, kPaddleRow), x >= c.wall && x < c.wall + 8) << x;
+    game.run(1000);
+    EXPECT_EQ(game.cpu.V[kPaddle], c.wall) << "it stays when released";
+    EXPECT_EQ(game.flickers(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, BricksPaddle, testing::Values(WallCase{kLeft, 0}, WallCase{kRight, 56}),
+                         [](const auto& info) { return info.param.wall == 0 ? "Left7" : "Right9"; });
+
+// The ball waits on the paddle, however long, until a key goes down: any
+// of the sixteen serves it, upwards. A key already held when the wait
+// begins serves only once it has been let go and pressed again.
+TEST(Bricks, AnyKeyServesTheBallAndNothingElseDoes) {
+    for (int k = 0; k < 16; ++k) {
+        BricksPlay game;
+        game.run(3000);
+        ASSERT_EQ(game.phase(), Phase::Serve) << "the first ball waits";
+        const int x = game.cpu.V[kBallX];
+        EXPECT_TRUE(x == game.cpu.V[kPaddle] + 3 || x == game.cpu.V[kPaddle] + 4) << x;
+        EXPECT_TRUE(game.lit(x, 29));
+        game.run(5000);
+        EXPECT_EQ(game.phase(), Phase::Serve) << "it still waits";
+        const long from = game.step;
+        game.run(400, [&](long step) { return step < from + 5 ? key(k) : 0u; });
+        EXPECT_EQ(game.cpu.V[kStepY], kUp) << "key " << k;
+        EXPECT_LT(game.cpu.V[kBallY], 29) << "key " << k << " served the ball";
+        EXPECT_EQ(std::abs(signedStep(game.cpu.V[kStepX])), 1);
+    }
+    BricksPlay game;
+    ASSERT_TRUE(game.runTo(game.serveWait, [](long) { return key(0x3); }));
+    game.run(2000, [](long) { return key(0x3); });
+    EXPECT_EQ(game.phase(), Phase::Serve) << "a key held from before does not serve";
+    game.run(20);
+    game.run(400, [](long) { return key(0x3); });
+    EXPECT_LT(game.cpu.V[kBallY], 29) << "pressed again, it does";
+}
+
+// A paddle that never moves loses the balls one by one, the digit counting
+// down, each new ball waiting on the paddle. After the third END stays,
+// the ball gone, until a key, pressed once all keys are up, starts a new
+// game.
+TEST(Bricks, ThreeBallsLostEndTheGameAndAKeyStartsANewOne) {
+    BricksPlay game;
+    const auto digitAt = [&](int x) {
+        for (int d = 0; d < 16; ++d) {
+            bool same = true;
+            for (int row = 0; row < 5 && same; ++row) {
+                for (int k = 0; k < 4 && same; ++k)
+                    same = game.lit(x + k, row) == (((kFont[d * 5 + row] << k) & 0x80) != 0);
+            }
+            if (same) return d;
+        }
+        return -1;
+    };
+    for (int ball = 3; ball > 0; --ball) {
+        ASSERT_TRUE(game.runTo(
+            game.serveKey, [](long) { return 0u; }, 100000));
+        EXPECT_EQ(game.balls(), ball);
+        EXPECT_EQ(digitAt(59), ball);
+        const long from = game.step;
+        // Served with a tap of F, the ball is left to fall.
+        game.runTo(
+            game.keysUp, [from](long step) { return step < from + 5 ? key(0xF) : 0u; }, 60000);
+        if (game.phase() == Phase::Over) break;
+    }
+    ASSERT_EQ(game.phase(), Phase::Over);
+    EXPECT_EQ(game.balls(), 0);
+    EXPECT_EQ(digitAt(59), 0);
+    EXPECT_EQ(screenFault(game), "") << "END and no ball";
+    EXPECT_GT(game.standing(), 0);
+    const int score = game.cpu.V[kScore];
+    EXPECT_EQ(digitAt(1) * 10 + digitAt(6), score);
+    // Held keys and time change nothing.
+    game.run(3000, [](long) { return kLeft | kRight; });
+    EXPECT_EQ(game.phase(), Phase::Over);
+    EXPECT_EQ(game.cpu.V[kScore], score);
+    game.run(50);
+    game.run(300, [](long) { return key(0x9); });
+    ASSERT_TRUE(game.runTo(
+        game.serveWait, [](long) { return 0u; }, 5000));
+    EXPECT_EQ(game.cpu.V[kScore], 0);
+    EXPECT_EQ(game.balls(), 3);
+    EXPECT_EQ(game.standing(), kBricks);
+    EXPECT_EQ(screenFault(game), "");
+    EXPECT_EQ(game.flickers(), 0);
+}
+
+// A frame lasts the 11 delay-timer ticks it sets (88 instructions); the
+// frames where a brick breaks may run longer, none shorter. The figures
+// are printed.
+TEST(Bricks, AFrameIsPacedByTheDelayTimer) {
+    BricksPlay game(3);
+    Player player(3, 0.0);
+    std::vector<long> lengths;
+    long start = -1;
+    while (lengths.size() < 600 && game.step < 400000) {
+        game.run(1, [&](long) { return player(game); });
+        if (game.phase() == Phase::Serve) start = -1;  // no frame runs there
+        if (game.cpu.PC != game.frame) continue;
+        if (start >= 0) lengths.push_back(game.step - start);
+        start = game.step;
+    }
+    ASSERT_EQ(lengths.size(), 600u);
+    std::sort(lengths.begin(), lengths.end());
+    const long median = lengths[lengths.size() / 2];
+    std::cout << "frame: " << lengths.front() * 2 << " to " << lengths.back() * 2 << " ms, median "
+              << median * 2 << " ms\n";
+    EXPECT_EQ(median, 88);
+    EXPECT_GE(lengths.front(), 88 - 8) << "the first tick may come after 1 to 8 instructions";
+    EXPECT_LE(lengths.back(), 2 * 88) << "a brick's frame runs a little longer at most";
+}
 
 }  // namespace
