@@ -15,7 +15,7 @@ configure_file(packaging/korvelle.in ${CMAKE_CURRENT_BINARY_DIR}/korvelle-launch
 install(TARGETS korvelle RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/korvelle)
 install(PROGRAMS ${CMAKE_CURRENT_BINARY_DIR}/korvelle-launcher DESTINATION ${CMAKE_INSTALL_BINDIR}
         RENAME korvelle)
-install(FILES rom/pong rom/keypad DESTINATION ${KORVELLE_ROM_PATH})
+install(FILES rom/pong rom/keypad rom/bricks DESTINATION ${KORVELLE_ROM_PATH})
 install(FILES packaging/korvelle.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES docs/icon/korvelle.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 foreach(size 16 32 48 64 128 256)

@@ -9,5 +9,5 @@ target_link_options(korvelle PRIVATE
   -sINITIAL_MEMORY=16777216)
 install(TARGETS korvelle RUNTIME DESTINATION .)
 install(FILES $<TARGET_FILE_DIR:korvelle>/korvelle.wasm web/index.html web/page.js DESTINATION .)
-install(FILES rom/pong rom/keypad DESTINATION rom)
+install(FILES rom/pong rom/keypad rom/bricks DESTINATION rom)
 install(FILES docs/icon/korvelle.ico DESTINATION . RENAME favicon.ico)

@@ -16,7 +16,7 @@ file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/README.txt "${readme}")
 
 install(TARGETS korvelle RUNTIME DESTINATION .)
 install(FILES $<TARGET_FILE:SDL2::SDL2> DESTINATION .)
-install(FILES rom/pong rom/keypad DESTINATION rom)
+install(FILES rom/pong rom/keypad rom/bricks DESTINATION rom)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt DESTINATION .)
 install(FILES ${SDL2_DIR}/../../../share/licenses/SDL2/LICENSE.txt DESTINATION . RENAME SDL2-LICENSE.txt)
 install(FILES ${KORVELLE_MINGW_NOTICE} DESTINATION . RENAME mingw-w64-LICENSE.txt)

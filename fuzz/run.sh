@@ -13,7 +13,7 @@ cmake --build --preset fuzz -j "$(nproc)" >/dev/null
 out=$PWD/build/fuzz
 mkdir -p "$out/findings"
 for target in machine_fuzz rom_file_fuzz logger_fuzz; do mkdir -p "$out/corpus/$target"; done
-for rom in rom/pong rom/keypad; do
+for rom in rom/pong rom/keypad rom/bricks; do
     name=$(basename "$rom")
     { printf '\xff\x00\xff\x1f'; cat "$rom"; } >"$out/corpus/machine_fuzz/seed-$name"
     cp "$rom" "$out/corpus/rom_file_fuzz/seed-$name"

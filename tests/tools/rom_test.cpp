@@ -39,7 +39,7 @@ TEST_P(BundledRom, CommittedBinaryIsItsAssembledSource) {
         << "rom/" << name << " is out of date: assemble rom-src/" << name << ".asm again";
 }
 
-INSTANTIATE_TEST_SUITE_P(Roms, BundledRom, testing::Values("pong", "keypad"));
+INSTANTIATE_TEST_SUITE_P(Roms, BundledRom, testing::Values("pong", "keypad", "bricks"));
 
 // The files of rom/ that the repository holds (git tracks), or nothing when
 // the tree is no git checkout.
@@ -73,7 +73,7 @@ TEST(BundledRoms, TheRepositoryKeepsNothingButRomsInRom) {
         EXPECT_LE(std::filesystem::file_size(path), 3584u) << name;
         EXPECT_TRUE(std::filesystem::exists(kRoot + "/rom-src/" + name + ".asm")) << name;
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"keypad", "pong"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"bricks", "keypad", "pong"}));
 }
 
 // A machine with a bundled ROM loaded and reset.
