@@ -77,6 +77,8 @@ struct BricksPlay {
             for (int k = 0; k < 16; ++k) cpu.keys[k] = (held >> k) & 1;
             cpu.step();
             if ((step + 1) % 8 == 0) delayTimerTick(16, nullptr);
+            const Phase now = phase();
+            if (now != Phase::Other) playing = now == Phase::Play;
             if (!cpu.drawFlag) continue;
             cpu.drawFlag = false;
             drawnSinceCheck = true;
@@ -88,7 +90,19 @@ struct BricksPlay {
                 shown[i] = on;
             }
             presentations.push_back(p);
+            ballGaps += playing && !ballShown();
         }
+    }
+    // Whether anything but standing bricks is lit in the ball's rows.
+    bool ballShown() const {
+        for (int y = 7; y < kPaddleRow; ++y) {
+            for (int x = 0; x < 64; ++x) {
+                const int i =
+                    y >= 9 && y < 21 && (y - 9) % 3 != 2 && x % 8 != 7 ? (y - 9) / 3 * 8 + x / 8 : -1;
+                if (lit(x, y) && (i < 0 || brick(i) != i)) return true;
+            }
+        }
+        return false;
     }
     void run(long steps) {
         run(steps, [](long) { return 0u; });
@@ -124,15 +138,16 @@ struct BricksPlay {
         }
         return count;
     }
-    // Which of its three waiting loops the game is in: for the next frame,
-    // to serve, for a new game (each loop's last word is a jump back).
+    // Which of its waiting loops the game is in: for the next frame (four
+    // words from wait), to serve (serve_wait's four and serve_key's three),
+    // for a new game (keys_up's four and key_down's three).
     Phase phase() const {
-        const auto in = [this](std::uint16_t from, std::uint16_t lastLoop) {
-            return cpu.PC >= from && cpu.PC <= lastLoop + 4;
+        const auto in = [this](std::uint16_t from, std::uint16_t last) {
+            return cpu.PC >= from && cpu.PC <= last;
         };
-        if (in(wait, wait)) return Phase::Play;
-        if (in(serveWait, serveKey)) return Phase::Serve;
-        if (in(keysUp, keyDown)) return Phase::Over;
+        if (in(wait, wait + 6)) return Phase::Play;
+        if (in(serveWait, serveKey + 4)) return Phase::Serve;
+        if (in(keysUp, keyDown + 4)) return Phase::Over;
         return Phase::Other;
     }
     int balls() const { return cpu.memory[ballsAt]; }
@@ -152,6 +167,10 @@ struct BricksPlay {
     bool shown[2048] = {};
     bool drawnSinceCheck = true;
     std::vector<Presentation> presentations;
+    // Presentations in play (from a serve to the end of the ball) that
+    // showed no ball: its old place was erased before the new one was drawn.
+    bool playing = false;
+    int ballGaps = 0;
 };
 
 // The screen as the game's state says it must be, pixel for pixel.
@@ -334,6 +353,7 @@ TEST_P(BricksGames, TheScreenIsTheStateAtEveryWaitThroughWholeGames) {
     std::array<int, kBricks> bricks{};
     for (int i = 0; i < kBricks; ++i) bricks[i] = i;
     Phase last = Phase::Other;
+    std::uint8_t stepY = kUp;  // the ball's step down at the last frame's wait
     const auto keys = [&](long) { return player(game); };
     while (games < 2 && game.step < 2000000) {
         game.run(1, keys);
@@ -359,6 +379,14 @@ TEST_P(BricksGames, TheScreenIsTheStateAtEveryWaitThroughWholeGames) {
         }
         ASSERT_EQ(game.cpu.V[kScore], score + points) << "at instruction " << game.step;
         score += points;
+        // A brick turns the ball up or down (unless it then meets the
+        // ceiling, which turns it down again).
+        if (phase == Phase::Play && game.cpu.PC == game.wait) {
+            if (points > 0 && game.cpu.V[kBallY] != 7) {
+                EXPECT_NE(game.cpu.V[kStepY], stepY) << "at instruction " << game.step;
+            }
+            stepY = game.cpu.V[kStepY];
+        }
         if (game.balls() != balls) {
             ASSERT_EQ(game.balls(), balls - 1) << "at instruction " << game.step;
             balls = game.balls();
@@ -383,6 +411,7 @@ TEST_P(BricksGames, TheScreenIsTheStateAtEveryWaitThroughWholeGames) {
         EXPECT_GE(wins, 1) << "a player who never aims wide clears the bricks";
     }
     EXPECT_EQ(game.flickers(), 0);
+    EXPECT_EQ(game.ballGaps, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, BricksGames,
@@ -480,6 +509,7 @@ TEST_P(BricksPaddle, MovesWhileItsKeyIsHeldAndStopsAtTheWall) {
     game.run(1000);
     EXPECT_EQ(game.cpu.V[kPaddle], c.wall) << "it stays when released";
     EXPECT_EQ(game.flickers(), 0);
+    EXPECT_EQ(game.ballGaps, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, BricksPaddle, testing::Values(WallCase{kLeft, 0}, WallCase{kRight, 56}),
@@ -561,6 +591,7 @@ TEST(Bricks, ThreeBallsLostEndTheGameAndAKeyStartsANewOne) {
     EXPECT_EQ(game.standing(), kBricks);
     EXPECT_EQ(screenFault(game), "");
     EXPECT_EQ(game.flickers(), 0);
+    EXPECT_EQ(game.ballGaps, 0);
 }
 
 // A frame lasts the 11 delay-timer ticks it sets (88 instructions); the
