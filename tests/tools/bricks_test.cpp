@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "assembler.h"
-#include "core/delay_timer.h"
+#include "rom_play.h"
 #include "runner.h"
 
 namespace {
@@ -56,42 +56,15 @@ constexpr unsigned kLeft = key(0x7), kRight = key(0x9);
 
 enum class Phase { Play, Serve, Over, Other };
 
-struct BricksPlay {
-    struct Presentation {
-        long step;
-        int lit;
-        int removed;
-    };
-
-    explicit BricksPlay(unsigned seed = 11) {
-        std::string error;
-        EXPECT_TRUE(loadRomFile(kRoot + "/rom/bricks", cpu, error)) << error;
-        std::srand(seed);
-        setDelayTimer(0);
-    }
-    // Runs steps instructions with keys(step) giving the keypad keys held.
-    template <typename Keys>
-    void run(long steps, Keys keys) {
-        for (long end = step + steps; step < end; ++step) {
-            const unsigned held = keys(step);
-            for (int k = 0; k < 16; ++k) cpu.keys[k] = (held >> k) & 1;
-            cpu.step();
-            if ((step + 1) % 8 == 0) delayTimerTick(16, nullptr);
-            const Phase now = phase();
-            if (now != Phase::Other) playing = now == Phase::Play;
-            if (!cpu.drawFlag) continue;
-            cpu.drawFlag = false;
+// Bricks, watched also for draws since the last look at the screen and for
+// a ball missing from the window.
+struct BricksPlay : RomPlay {
+    explicit BricksPlay(unsigned seed = 11) : RomPlay("bricks", seed) {
+        watch = [this](const Presentation&) {
             drawnSinceCheck = true;
-            Presentation p{step, 0, 0};
-            for (int i = 0; i < 2048; ++i) {
-                const bool on = cpu.display[i] != 0;
-                p.lit += on && !shown[i];
-                p.removed += !on && shown[i];
-                shown[i] = on;
-            }
-            presentations.push_back(p);
-            ballGaps += playing && !ballShown();
-        }
+            // Only the start of a game draws where no ball stands.
+            ballGaps += !(cpu.PC > start && cpu.PC <= serveWait) && !ballShown();
+        };
     }
     // Whether anything but standing bricks is lit in the ball's rows.
     bool ballShown() const {
@@ -104,9 +77,6 @@ struct BricksPlay {
         }
         return false;
     }
-    void run(long steps) {
-        run(steps, [](long) { return 0u; });
-    }
     // Runs until pc is reached (at most limit instructions); false if not.
     template <typename Keys>
     bool runTo(std::uint16_t pc, Keys keys, long limit = 20000) {
@@ -118,25 +88,6 @@ struct BricksPlay {
     }
     bool runTo(std::uint16_t pc) {
         return runTo(pc, [](long) { return 0u; });
-    }
-    // A presentation that only takes pixels away, followed by one that
-    // lights pixels 3 to 12 instructions later: something vanished from
-    // the window for a visible moment.
-    int flickers() const {
-        int count = 0;
-        for (std::size_t i = 0; i + 1 < presentations.size(); ++i) {
-            const Presentation& away = presentations[i];
-            if (away.lit != 0 || away.removed == 0) continue;
-            for (std::size_t j = i + 1; j < presentations.size(); ++j) {
-                const long gap = presentations[j].step - away.step;
-                if (gap > 12) break;
-                if (presentations[j].lit > 0) {
-                    count += gap >= 3;
-                    break;
-                }
-            }
-        }
-        return count;
     }
     // Which of its waiting loops the game is in: for the next frame (four
     // words from wait), to serve (serve_wait's four and serve_key's three),
@@ -157,19 +108,14 @@ struct BricksPlay {
         for (int i = 0; i < kBricks; ++i) count += brick(i) == i;
         return count;
     }
-    bool lit(int x, int y) const { return cpu.display[y * 64 + x] != 0; }
 
-    const std::uint16_t wait = label("wait"), frame = label("frame"), serveWait = label("serve_wait"),
-                        serveKey = label("serve_key"), keysUp = label("keys_up"), keyDown = label("key_down"),
-                        ballsAt = label("balls"), bricksAt = label("bricks");
-    CPU cpu;
-    long step = 0;
-    bool shown[2048] = {};
+    const std::uint16_t start = label("start"), wait = label("wait"), frame = label("frame"),
+                        serveWait = label("serve_wait"), serveKey = label("serve_key"),
+                        keysUp = label("keys_up"), keyDown = label("key_down"), ballsAt = label("balls"),
+                        bricksAt = label("bricks");
     bool drawnSinceCheck = true;
-    std::vector<Presentation> presentations;
-    // Presentations in play (from a serve to the end of the ball) that
-    // showed no ball: its old place was erased before the new one was drawn.
-    bool playing = false;
+    // Presentations that showed no ball (nor WIN or END in its place): its
+    // old place was erased before the new one was drawn.
     int ballGaps = 0;
 };
 
@@ -549,22 +495,11 @@ TEST(Bricks, AnyKeyServesTheBallAndNothingElseDoes) {
 // game.
 TEST(Bricks, ThreeBallsLostEndTheGameAndAKeyStartsANewOne) {
     BricksPlay game;
-    const auto digitAt = [&](int x) {
-        for (int d = 0; d < 16; ++d) {
-            bool same = true;
-            for (int row = 0; row < 5 && same; ++row) {
-                for (int k = 0; k < 4 && same; ++k)
-                    same = game.lit(x + k, row) == (((kFont[d * 5 + row] << k) & 0x80) != 0);
-            }
-            if (same) return d;
-        }
-        return -1;
-    };
     for (int ball = 3; ball > 0; --ball) {
         ASSERT_TRUE(game.runTo(
             game.serveKey, [](long) { return 0u; }, 100000));
         EXPECT_EQ(game.balls(), ball);
-        EXPECT_EQ(digitAt(59), ball);
+        EXPECT_EQ(game.digitAt(59), ball);
         const long from = game.step;
         // Served with a tap of F, the ball is left to fall.
         game.runTo(
@@ -573,11 +508,11 @@ TEST(Bricks, ThreeBallsLostEndTheGameAndAKeyStartsANewOne) {
     }
     ASSERT_EQ(game.phase(), Phase::Over);
     EXPECT_EQ(game.balls(), 0);
-    EXPECT_EQ(digitAt(59), 0);
+    EXPECT_EQ(game.digitAt(59), 0);
     EXPECT_EQ(screenFault(game), "") << "END and no ball";
     EXPECT_GT(game.standing(), 0);
     const int score = game.cpu.V[kScore];
-    EXPECT_EQ(digitAt(1) * 10 + digitAt(6), score);
+    EXPECT_EQ(game.digitAt(1) * 10 + game.digitAt(6), score);
     // Held keys and time change nothing.
     game.run(3000, [](long) { return kLeft | kRight; });
     EXPECT_EQ(game.phase(), Phase::Over);
