@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "assembler.h"
-#include "core/delay_timer.h"
+#include "rom_play.h"
 #include "runner.h"
 
 namespace {
@@ -39,7 +39,7 @@ TEST_P(BundledRom, CommittedBinaryIsItsAssembledSource) {
         << "rom/" << name << " is out of date: assemble rom-src/" << name << ".asm again";
 }
 
-INSTANTIATE_TEST_SUITE_P(Roms, BundledRom, testing::Values("pong", "keypad", "blocks", "snake"));
+INSTANTIATE_TEST_SUITE_P(Roms, BundledRom, testing::Values("pong", "keypad", "blocks", "snake", "bricks"));
 
 // The files of rom/ that the repository holds (git tracks), or nothing when
 // the tree is no git checkout.
@@ -73,7 +73,7 @@ TEST(BundledRoms, TheRepositoryKeepsNothingButRomsInRom) {
         EXPECT_LE(std::filesystem::file_size(path), 3584u) << name;
         EXPECT_TRUE(std::filesystem::exists(kRoot + "/rom-src/" + name + ".asm")) << name;
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"blocks", "keypad", "pong", "snake"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"blocks", "bricks", "keypad", "pong", "snake"}));
 }
 
 // A machine with a bundled ROM loaded and reset.
@@ -98,82 +98,9 @@ struct Machine {
 constexpr int kBallX = 3, kBallDx = 5, kLeftY = 7, kRightY = 8, kLeftScore = 9, kRightScore = 0xA;
 constexpr std::uint8_t kRight = 2, kLeft = 0xFE;
 
-// Pong played the way the program plays it, one instruction per pass, a
-// delay-timer tick every 8, and every presentation watched: after each
-// instruction that drew, the pixels it lit and the pixels it took away.
-struct PongPlay {
-    struct Presentation {
-        long step;
-        int lit;
-        int removed;
-    };
-
-    PongPlay() {
-        std::string error;
-        EXPECT_TRUE(loadRomFile(kRoot + "/rom/pong", cpu, error)) << error;
-        std::srand(11);
-        setDelayTimer(0);
-    }
-    // Runs steps instructions with keys(step) giving the keypad keys held.
-    template <typename Keys>
-    void run(long steps, Keys keys) {
-        for (long end = step + steps; step < end; ++step) {
-            const unsigned held = keys(step);
-            for (int k = 0; k < 16; ++k) cpu.keys[k] = (held >> k) & 1;
-            cpu.step();
-            if ((step + 1) % 8 == 0) delayTimerTick(16, nullptr);
-            if (!cpu.drawFlag) continue;
-            cpu.drawFlag = false;
-            Presentation p{step, 0, 0};
-            for (int i = 0; i < 2048; ++i) {
-                const bool on = cpu.display[i] != 0;
-                p.lit += on && !shown[i];
-                p.removed += !on && shown[i];
-                shown[i] = on;
-            }
-            presentations.push_back(p);
-        }
-    }
-    void run(long steps) {
-        run(steps, [](long) { return 0u; });
-    }
-    // A presentation that only takes pixels away, followed by one that
-    // lights pixels 3 to 12 instructions later: something vanished from
-    // the window for a visible moment.
-    int flickers() const {
-        int count = 0;
-        for (std::size_t i = 0; i + 1 < presentations.size(); ++i) {
-            const Presentation& away = presentations[i];
-            if (away.lit != 0 || away.removed == 0) continue;
-            for (std::size_t j = i + 1; j < presentations.size(); ++j) {
-                const long gap = presentations[j].step - away.step;
-                if (gap > 12) break;
-                if (presentations[j].lit > 0) {
-                    count += gap >= 3;
-                    break;
-                }
-            }
-        }
-        return count;
-    }
-    bool lit(int x, int y) const { return cpu.display[y * 64 + x] != 0; }
-    // The digit whose glyph stands at (x, 0), or -1.
-    int digitAt(int x) const {
-        for (int d = 0; d < 16; ++d) {
-            bool same = true;
-            for (int row = 0; row < 5 && same; ++row) {
-                for (int k = 0; k < 4 && same; ++k)
-                    same = lit(x + k, row) == (((kFont[d * 5 + row] << k) & 0x80) != 0);
-            }
-            if (same) return d;
-        }
-        return -1;
-    }
-
-    CPU cpu;
-    long step = 0;
-    bool shown[2048] = {};
-    std::vector<Presentation> presentations;
+// Pong, seeded as every Pong test here plays it.
+struct PongPlay : RomPlay {
+    PongPlay() : RomPlay("pong", 11) {}
 };
 
 constexpr unsigned key(int k) {

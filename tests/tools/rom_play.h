@@ -1,0 +1,96 @@
+#pragma once
+
+// A bundled ROM played the way the program plays it, one instruction per
+// pass, a delay-timer tick every 8, and every presentation watched: after
+// each instruction that drew, the pixels it lit and the pixels it took away.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/cpu.h"
+#include "core/delay_timer.h"
+#include "runner.h"
+
+struct RomPlay {
+    struct Presentation {
+        long step;
+        int lit;
+        int removed;
+    };
+
+    // rom/NAME of the source tree, the random generator seeded with seed,
+    // the delay timer stopped.
+    RomPlay(const std::string& name, unsigned seed) {
+        std::string error;
+        EXPECT_TRUE(loadRomFile(std::string(KORVELLE_SOURCE_DIR) + "/rom/" + name, cpu, error)) << error;
+        std::srand(seed);
+        setDelayTimer(0);
+    }
+    // Runs steps instructions with keys(step) giving the keypad keys held.
+    template <typename Keys>
+    void run(long steps, Keys keys) {
+        for (long end = step + steps; step < end; ++step) {
+            const unsigned held = keys(step);
+            for (int k = 0; k < 16; ++k) cpu.keys[k] = (held >> k) & 1;
+            cpu.step();
+            if ((step + 1) % 8 == 0) delayTimerTick(16, nullptr);
+            if (!cpu.drawFlag) continue;
+            cpu.drawFlag = false;
+            Presentation p{step, 0, 0};
+            for (int i = 0; i < 2048; ++i) {
+                const bool on = cpu.display[i] != 0;
+                p.lit += on && !shown[i];
+                p.removed += !on && shown[i];
+                shown[i] = on;
+            }
+            presentations.push_back(p);
+            if (watch) watch(p);
+        }
+    }
+    void run(long steps) {
+        run(steps, [](long) { return 0u; });
+    }
+    // A presentation that only takes pixels away, followed by one that
+    // lights pixels 3 to 12 instructions later: something vanished from
+    // the window for a visible moment.
+    int flickers() const {
+        int count = 0;
+        for (std::size_t i = 0; i + 1 < presentations.size(); ++i) {
+            const Presentation& away = presentations[i];
+            if (away.lit != 0 || away.removed == 0) continue;
+            for (std::size_t j = i + 1; j < presentations.size(); ++j) {
+                const long gap = presentations[j].step - away.step;
+                if (gap > 12) break;
+                if (presentations[j].lit > 0) {
+                    count += gap >= 3;
+                    break;
+                }
+            }
+        }
+        return count;
+    }
+    bool lit(int x, int y) const { return cpu.display[y * 64 + x] != 0; }
+    // The digit whose glyph stands at (x, y), or -1.
+    int digitAt(int x, int y = 0) const {
+        for (int d = 0; d < 16; ++d) {
+            bool same = true;
+            for (int row = 0; row < 5 && same; ++row) {
+                for (int k = 0; k < 4 && same; ++k)
+                    same = lit(x + k, y + row) == (((kFont[d * 5 + row] << k) & 0x80) != 0);
+            }
+            if (same) return d;
+        }
+        return -1;
+    }
+
+    CPU cpu;
+    long step = 0;
+    bool shown[2048] = {};
+    std::vector<Presentation> presentations;
+    // Called after each presentation, when set.
+    std::function<void(const Presentation&)> watch;
+};
