@@ -1,19 +1,45 @@
 #!/usr/bin/env bash
-# Takes a screenshot of rom/pong running in the real Korvelle window under
-# Xvfb and writes it to docs/pong.png (or the path given).
-#   scripts/screenshot.sh [KORVELLE-BINARY] [OUTPUT.png]
+# Takes a screenshot of a bundled game running in the real Korvelle window
+# under Xvfb, a few seconds into play, and writes it to docs/GAME.png (or
+# the path given). The game runs the way a cancelled dialog runs rom/pong,
+# from a folder whose rom/pong is a copy of it, and a short plan of key
+# presses plays it first.
+#   scripts/screenshot.sh [GAME] [KORVELLE-BINARY] [OUTPUT.png]
+# GAME is pong (the default), bricks, snake or blocks.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-korvelle=$(realpath "${1:-build/korvelle}")
-output=$(realpath -m "${2:-docs/pong.png}")
+game=${1:-pong}
+korvelle=$(realpath "${2:-build/korvelle}")
+output=$(realpath -m "${3:-docs/$game.png}")
+# Each plan is a list of KEY:SECONDS holds; "-:SECONDS" waits with no key.
+case "$game" in
+    pong) plan="-:2.3" ;;
+    bricks) plan="s:0.1 -:1 a:0.6 -:2 d:0.4 -:3" ;;
+    snake) plan="-:2 w:0.1 -:1.5 d:0.1 -:1 s:0.1 -:0.7" ;;
+    blocks) plan="a:0.1 -:0.3 a:0.1 -:0.3 s:1.7 -:2 d:0.1 -:0.3 w:0.1 -:0.3 s:1.7 -:2 w:0.1 -:1.5" ;;
+    *) echo "usage: scripts/screenshot.sh [pong|bricks|snake|blocks] [KORVELLE-BINARY] [OUTPUT.png]" >&2; exit 2 ;;
+esac
+rom=$PWD/rom/$game
 source tests/x11/x11.sh
 workdir=$(mktemp -d)
 trap 'kill "${pid:-}" "${XVFB_PID:-}" 2>/dev/null; wait 2>/dev/null || true; rm -rf "$workdir"' EXIT
+mkdir "$workdir/rom"
+cp "$rom" "$workdir/rom/pong"
 start_xvfb
-"$korvelle" >"$workdir/out" 2>&1 &
+(cd "$workdir" && exec "$korvelle" >"$workdir/out" 2>&1) &
 pid=$!
 cancel_dialog
 window=$(korvelle_window)
-sleep 2.3   # a few frames after the first serve
+xdotool windowfocus --sync "$window"
+# The plan is timed against the game's own pace, so it sleeps: this makes a
+# picture, it tests nothing.
+for step in $plan; do
+    key=${step%%:*} seconds=${step#*:}
+    if [ "$key" = - ]; then
+        sleep "$seconds"
+    else
+        xdotool keydown "$key"; sleep "$seconds"; xdotool keyup "$key"
+    fi
+done
 import -window "$window" "$output"
 echo "wrote $output"

@@ -13,7 +13,11 @@ constexpr Uint32 kPassSleep = 2;
 }  // namespace
 
 int main(int /*argc*/, char* /*argv*/[]) {
-    static Session session;
+    // A local, not a static: when the X server goes away, Xlib ends the
+    // program with exit(), and a window destroyed after that would wait on
+    // the lost connection for ever. On every other road main returns and the
+    // session frees what start-up made.
+    Session session;
     int status = startBeforeDialog(session);
     if (status != kStartGoesOn) return status;
     long dialogError = 0;
