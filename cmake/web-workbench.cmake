@@ -19,7 +19,7 @@ target_link_options(korvelle-workbench PRIVATE
   -sMODULARIZE=1
   -sEXPORT_NAME=createWorkbenchModule
   -sALLOW_MEMORY_GROWTH=1
-  -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString,stringToNewUTF8,HEAPU8,HEAPU16
+  -sEXPORTED_RUNTIME_METHODS=ccall,HEAPU8,HEAPU16
   -sEXPORTED_FUNCTIONS=_malloc,_free)
 install(TARGETS korvelle-workbench RUNTIME DESTINATION .)
 install(FILES $<TARGET_FILE_DIR:korvelle-workbench>/korvelle-workbench.wasm web/workbench/workbench.html

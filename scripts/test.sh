@@ -4,7 +4,8 @@
 # windows under Xvfb), the release build, the plain Release build with its
 # tests as a packager makes it, the Debian package installed and run, the
 # delay timer under ThreadSanitizer, a short run of each fuzz target, the web
-# build with its tests under Node and in Chromium, and the Windows build with
+# build with its tests under Node and in Chromium (the player's page, and the
+# workbench against the release build's korvelle-asm and korvelle-run), and the Windows build with
 # its tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -45,6 +46,7 @@ scripts/web.sh
 ctest --preset web
 (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
 node tests/web/browser_test.mjs build/web/site
+node tests/web/workbench_test.mjs build/web/site build
 
 echo "== korvelle.exe and the machine's tests under Wine"
 scripts/windows.sh

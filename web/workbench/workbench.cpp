@@ -17,6 +17,7 @@
 #include "core/cpu.h"
 #include "core/delay_timer.h"
 #include "disassembler.h"
+#include "isa.h"
 #include "runner.h"
 
 namespace {
@@ -64,7 +65,8 @@ Assembled assembleSource(const std::string& source, const std::string& file) {
     Assembled result;
     result.ok = assembly.errors.empty();
     result.bytes = assembly.bytes;
-    for (const AssemblyError& e : assembly.errors) result.diagnostics.push_back({true, e.line, e.column, e.message});
+    for (const AssemblyError& e : assembly.errors)
+        result.diagnostics.push_back({true, e.line, e.column, e.message});
     for (const AssemblyWarning& w : assembly.warnings)
         result.diagnostics.push_back({false, w.line, w.column, w.message});
     std::stable_sort(result.diagnostics.begin(), result.diagnostics.end(),
@@ -79,7 +81,8 @@ Assembled assembleSource(const std::string& source, const std::string& file) {
         while (line < assembly.sourceLines.size() && assembly.sourceLines[line] != listed.source) ++line;
         if (line == assembly.sourceLines.size()) break;
         if (!listed.bytes.empty())
-            result.places.push_back({static_cast<int>(line) + 1, listed.address, static_cast<int>(listed.bytes.size())});
+            result.places.push_back(
+                {static_cast<int>(line) + 1, listed.address, static_cast<int>(listed.bytes.size())});
         ++line;
     }
     return result;
@@ -248,7 +251,8 @@ EMSCRIPTEN_KEEPALIVE const char* wbAssemble(const char* source, const char* file
     g_text += "],\"places\":[";
     for (const LinePlace& p : g_assembled.places) {
         if (g_text.back() != '[') g_text += ',';
-        g_text += "[" + std::to_string(p.line) + "," + std::to_string(p.address) + "," + std::to_string(p.size) + "]";
+        g_text += "[" + std::to_string(p.line) + "," + std::to_string(p.address) + "," +
+                  std::to_string(p.size) + "]";
     }
     g_text += "],\"text\":" + jsonString(g_assembled.text) + "}";
     return g_text.c_str();
@@ -262,7 +266,8 @@ EMSCRIPTEN_KEEPALIVE int wbAssembledSize() {
 
 // korvelle-dis's source for a ROM image, without addresses.
 EMSCRIPTEN_KEEPALIVE const char* wbDisassemble(const std::uint8_t* bytes, int size) {
-    g_text = disassembleRom(std::vector<std::uint8_t>(bytes, bytes + std::max(size, 0)), DisassemblyOptions{});
+    g_text =
+        disassembleRom(std::vector<std::uint8_t>(bytes, bytes + std::max(size, 0)), DisassemblyOptions{});
     return g_text.c_str();
 }
 // The assembler text of the word at address, as korvelle-run's trace shows it.
@@ -315,7 +320,8 @@ EMSCRIPTEN_KEEPALIVE const char* wbHolds() {
     g_text = "[";
     for (const KeyHold& h : g_session.holds) {
         if (g_text.size() > 1) g_text += ',';
-        g_text += "[" + std::to_string(h.key) + "," + std::to_string(h.from) + "," + std::to_string(h.to) + "]";
+        g_text +=
+            "[" + std::to_string(h.key) + "," + std::to_string(h.from) + "," + std::to_string(h.to) + "]";
     }
     g_text += "]";
     return g_text.c_str();

@@ -27,7 +27,7 @@ const assembly = StreamLanguage.define({
       if (mnemonics.has(word[0].toUpperCase())) return "keyword";
       if (registers.test(word[0])) return "variableName.special";
       // A name that starts a line and is not a mnemonic is a constant's.
-      return first ? "definition(variableName)" : "variableName";
+      return first ? "variableName.definition" : "variableName";
     }
     stream.next();
     state.lineStart = false;

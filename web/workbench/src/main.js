@@ -5,7 +5,7 @@
 import { EditorView, keymap, lineNumbers, gutter, GutterMarker, Decoration, highlightActiveLine } from "@codemirror/view";
 import { EditorState, StateField, StateEffect, RangeSet } from "@codemirror/state";
 import { defaultKeymap, history, historyKeymap } from "@codemirror/commands";
-import { linter, lintGutter } from "@codemirror/lint";
+import { forEachDiagnostic, linter, lintGutter } from "@codemirror/lint";
 import { assemblyLanguage } from "./language.js";
 import { encodeGif } from "./gif.js";
 import { shareFragment, sourceOfFragment } from "./share.js";
@@ -39,8 +39,17 @@ let assembled = { ok: false, diagnostics: [], places: [], text: "", bytes: new U
 // loaded last.
 let loaded = { bytes: new Uint8Array(), places: [] };
 
+// A NUL-terminated copy of text in the module's memory; the caller frees it.
+function newString(text) {
+  const bytes = new TextEncoder().encode(text);
+  const pointer = wasm._malloc(bytes.length + 1);
+  wasm.HEAPU8.set(bytes, pointer);
+  wasm.HEAPU8[pointer + bytes.length] = 0;
+  return pointer;
+}
+
 function assembleText(text) {
-  const pointer = wasm.stringToNewUTF8(text);
+  const pointer = newString(text);
   const result = JSON.parse(call("wbAssemble", "string", ["number", "string"], [pointer, name + ".asm"]));
   wasm._free(pointer);
   const size = call("wbAssembledSize", "number", [], []);
@@ -293,9 +302,9 @@ function updateViews(whileRunning = false) {
 function showDisassembly(pc) {
   const lines = [];
   const start = Math.max(0, pc - 16);
+  const memory = machine.memory();
   for (let address = start; address < Math.min(4096, start + 34); address += 2) {
     const text = call("wbDisassembleWord", "string", ["number"], [address]);
-    const memory = machine.memory();
     const line = `${address === pc ? ">" : " "} ${hex(address, 3)}  ${hex(memory[address], 2)}${hex(memory[address + 1] ?? 0, 2)}  ${text}`;
     lines.push(address === pc ? `<span class="pc">${escapeHtml(line)}</span>` : escapeHtml(line));
   }
@@ -453,7 +462,9 @@ const editor = new EditorView({
         ...historyKeymap,
       ]),
       linter((view) => diagnosticsOf(view.state.doc), { delay: 250 }),
-      EditorView.contentAttributes.of({ "aria-label": "Assembly source" }),
+      // tabindex: the editor's text is the focusable part of its scrolling
+      // box, for the tools that do not count contenteditable as such.
+      EditorView.contentAttributes.of({ "aria-label": "Assembly source", tabindex: "0" }),
       EditorView.updateListener.of((update) => {
         if (!update.docChanged) return;
         clearTimeout(saveTimer);
@@ -473,6 +484,18 @@ function diagnosticsOf(doc) {
     const line = doc.line(Math.min(Math.max(d.line, 1), doc.lines));
     return { from, to: Math.max(from, Math.min(from + 1, line.to)), severity: d.severity, message: d.message };
   });
+}
+
+// The diagnostics as the editor shows them, by line and (byte) column.
+function shownDiagnostics() {
+  const shown = [];
+  const doc = editor.state.doc;
+  forEachDiagnostic(editor.state, (d, from) => {
+    const line = doc.lineAt(from);
+    const column = new TextEncoder().encode(doc.sliceString(line.from, from)).length + 1;
+    shown.push({ severity: d.severity, line: line.number, column, message: d.message });
+  });
+  return shown;
 }
 
 function setSource(text, newName) {
@@ -737,6 +760,7 @@ window.korvelleWorkbench = {
   setSource: (text, fileName) => setSource(text, fileName),
   source: () => editor.state.doc.toString(),
   diagnostics: () => assembleText(editor.state.doc.toString()).diagnostics,
+  shownDiagnostics,
   rom: () => Array.from(assembleText(editor.state.doc.toString()).bytes),
   setSeed,
   hold,
