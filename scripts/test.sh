@@ -5,8 +5,8 @@
 # tests as a packager makes it, the Debian package installed and run, the
 # delay timer under ThreadSanitizer, a short run of each fuzz target, the web
 # build with its tests under Node and in Chromium (the player's page, and the
-# workbench against the release build's korvelle-asm and korvelle-run), and the Windows build with
-# its tests under Wine.
+# workbench against the release build's korvelle-asm and korvelle-run), and
+# the Windows build with its tests under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh test

@@ -388,6 +388,33 @@ sprite: db 0, 0, 0, 0
   await page.focus("#run");
   await page.keyboard.press("Enter");
   check("Enter on Pause pauses", !(await wb(page, () => window.korvelleWorkbench.state()).then((s) => s.running)));
+  // Keys pressed on the display are recorded at the count, and replayed;
+  // pressed again after going back, they replace what was recorded after.
+  await page.focus("#forget");
+  await page.keyboard.press("Enter");
+  check("Forget keys drops the recorded keys", (await page.textContent("#holds")) === "No keys recorded.");
+  await wb(page, () => window.korvelleWorkbench.reset());
+  await page.focus("#display");
+  const keysAt = async (plan) => {
+    for (const [action, value] of plan) {
+      if (action === "step") await wb(page, (n) => window.korvelleWorkbench.step(n), value);
+      else if (action === "seek") await wb(page, (n) => window.korvelleWorkbench.seek(n), value);
+      else await page.keyboard[action](value);
+    }
+  };
+  await keysAt([["step", 100], ["down", "KeyW"], ["step", 100], ["up", "KeyW"], ["step", 100]]);
+  const keypadBytes = asm(readFileSync(join(romSource, "keypad.asm"), "utf8")).bytes;
+  check("keys pressed on the display are recorded with the count",
+    (await page.textContent("#holds")) === "Keys recorded: 5@100-200");
+  await wb(page, () => window.korvelleWorkbench.seek(250));
+  check("and replayed: a seek shows korvelle-run's state with those holds", same(machineFields(await wb(page,
+    () => window.korvelleWorkbench.state())), runner(keypadBytes, 250, 1, [{ keys: "5", from: 100, to: 200 }]).state));
+  await keysAt([["seek", 150], ["down", "KeyX"], ["step", 50], ["up", "KeyX"], ["step", 30]]);
+  check("keys pressed after going back replace the ones recorded after that point",
+    (await page.textContent("#holds")) === "Keys recorded: 5@100-150 0@150-200", await page.textContent("#holds"));
+  check("and the run follows the new keys", same(machineFields(await wb(page, () => window.korvelleWorkbench.state())),
+    runner(keypadBytes, 230, 1, [{ keys: "5", from: 100, to: 150 }, { keys: "0", from: 150, to: 200 }]).state));
+  await wb(page, () => window.korvelleWorkbench.clearHolds());
   // F9 in the editor sets a breakpoint on the cursor's line.
   await page.focus(".cm-content");
   await page.keyboard.press("Control+Home");
@@ -437,7 +464,23 @@ sprite: db 0, 0, 0, 0
   }, pong);
   console.log(`  assembling rom-src/pong.asm: ${figures.assemble.toFixed(2)} ms (median of 21)`);
   console.log(`  1,000,000 instructions at fast: ${figures.ran.toFixed(0)} ms`);
-  console.log(`  the slowest of 7 seeks into that run: ${figures.slowest.toFixed(2)} ms`);
+  console.log(`  the slowest of 7 seeks into that run, every view redrawn: ${figures.slowest.toFixed(2)} ms`);
+  // Play speed: the loop never owes more than the time gone by allows.
+  const play = await page.evaluate(async () => {
+    const w = window.korvelleWorkbench;
+    w.setSpeed("play");
+    w.reset();
+    const frame = () => new Promise((resolve) => requestAnimationFrame(() => resolve(performance.now())));
+    const start = await frame();
+    w.run();
+    await new Promise((resolve) => setTimeout(resolve, 2000));
+    const end = await frame();
+    const count = w.state().count;
+    w.pause();
+    return { count, elapsed: end - start };
+  });
+  console.log(`  instructions a second at play speed: ${((play.count * 1000) / play.elapsed).toFixed(1)}`);
+  check("play speed never runs faster than 500 instructions a second", play.count > 0 && play.count <= play.elapsed / 2 + 1);
   check("the run at fast stopped at the count asked for", figures.count === 1000000);
   const added = ["workbench.html", "workbench.bundle.js", "korvelle-workbench.js", "korvelle-workbench.wasm",
     "examples/examples.json", ...games.map((g) => `examples/${g}`)];

@@ -306,10 +306,14 @@ EMSCRIPTEN_KEEPALIVE void wbReleaseHold(int key, long at) {
     std::erase_if(g_session.holds, [](const KeyHold& h) { return h.to >= 0 && h.to <= h.from; });
     g_session.holdsChanged(at);
 }
-// Drops the holds that begin at or after from and opens none: for a run
-// that goes on from an earlier point with new keys.
+// What was recorded after from goes: the holds that begin there or later,
+// and the ends of those released later. A hold that is open (a key held
+// now, or one held to the end) stays as it is.
 EMSCRIPTEN_KEEPALIVE void wbForgetHoldsFrom(long from) {
     std::erase_if(g_session.holds, [from](const KeyHold& h) { return h.from >= from; });
+    for (KeyHold& hold : g_session.holds) {
+        if (hold.to > from) hold.to = from;
+    }
     g_session.holdsChanged(from);
 }
 EMSCRIPTEN_KEEPALIVE void wbClearHolds() {

@@ -140,14 +140,10 @@ function setSeed(value) {
   reset();
 }
 
-// Keys pressed at count c on a run that had gone further before: the keys
-// recorded after c are that other run's, and go.
-function liveKeysAt(count) {
-  if (count < machine.furthest()) {
-    call("wbForgetHoldsFrom", null, ["number"], [count]);
-    for (const key of heldKeys) call("wbAddHold", null, ["number", "number", "number"], [key, count, -1]);
-  }
-}
+// A key pressed or released at count c on a run that had gone on before:
+// the keys recorded after c were that run's, and go. Reset keeps the keys,
+// so that Run replays the run; Forget keys drops them.
+const liveKeysAt = (count) => call("wbForgetHoldsFrom", null, ["number"], [count]);
 
 const heldKeys = new Set();
 function pressKey(key) {
@@ -326,7 +322,15 @@ function showMemory(index, pc) {
     }
     rows.push(text);
   }
-  $("memory").innerHTML = rows.join("\n");
+  const view = $("memory");
+  view.innerHTML = rows.join("\n");
+  // Paused, the view keeps PC's row in sight.
+  if (!running) {
+    const rowHeight = view.scrollHeight / 256;
+    const top = (pc >> 4) * rowHeight;
+    if (top < view.scrollTop || top + rowHeight > view.scrollTop + view.clientHeight)
+      view.scrollTop = Math.max(0, top - view.clientHeight / 2);
+  }
 }
 
 function showKeys() {
@@ -653,6 +657,11 @@ $("step").addEventListener("click", () => step(1));
 $("frame").addEventListener("click", () => step(1000000, STOP_AT_FRAME | STOP_AT_BREAKPOINTS));
 $("back").addEventListener("click", () => seek(machine.count() - 1));
 $("reset").addEventListener("click", () => reset());
+$("forget").addEventListener("click", () => {
+  call("wbClearHolds", null, [], []);
+  showKeys();
+  updateViews();
+});
 $("speed").addEventListener("change", () => (speed = $("speed").value));
 $("seed").addEventListener("change", () => setSeed($("seed").value));
 $("timeline").addEventListener("input", () => seek(Number($("timeline").value)));
