@@ -383,8 +383,9 @@ sprite: db 0, 0, 0, 0
   const held = await page.waitForFunction(() => /5@\d+/.test(document.getElementById("holds").textContent))
     .then(() => true, () => false);
   await page.keyboard.up("KeyW");
+  const recorded = await page.textContent("#holds");
   check("a key held on the focused display is recorded as keypad 5 at the count", held &&
-    Number((await page.textContent("#holds")).match(/5@(\d+)/)[1]) >= pressedAt);
+    Number(recorded.match(/5@(\d+)/)?.[1]) >= pressedAt, recorded);
   await page.focus("#run");
   await page.keyboard.press("Enter");
   check("Enter on Pause pauses", !(await wb(page, () => window.korvelleWorkbench.state()).then((s) => s.running)));
@@ -414,6 +415,12 @@ sprite: db 0, 0, 0, 0
     (await page.textContent("#holds")) === "Keys recorded: 5@100-150 0@150-200", await page.textContent("#holds"));
   check("and the run follows the new keys", same(machineFields(await wb(page, () => window.korvelleWorkbench.state())),
     runner(keypadBytes, 230, 1, [{ keys: "5", from: 100, to: 150 }, { keys: "0", from: 150, to: 200 }]).state));
+  // A tap on the on-screen keypad while paused holds its key for the next
+  // instruction.
+  await page.focus("#keypad button:nth-child(6)");
+  await page.keyboard.press("Space");
+  check("a tap on the on-screen keypad while paused holds its key for one instruction",
+    (await page.textContent("#holds")).endsWith(" 5@230-231"), await page.textContent("#holds"));
   await wb(page, () => window.korvelleWorkbench.clearHolds());
   // F9 in the editor sets a breakpoint on the cursor's line.
   await page.focus(".cm-content");

@@ -138,6 +138,9 @@ struct Session {
     long spacing = kFirstSpacing;
     bool breakpoints[4096] = {};
 
+    // A session always has its first snapshot, even before a ROM is loaded.
+    Session() { reset(); }
+
     void keep() { snapshots.push_back({count, cpu, readDelayTimer(), g_random}); }
     void restore(const Snapshot& snapshot) {
         count = snapshot.count;
@@ -297,20 +300,21 @@ EMSCRIPTEN_KEEPALIVE void wbAddHold(int key, long from, long to) {
     g_session.holds.push_back({static_cast<std::uint8_t>(key & 0xF), from, to});
     g_session.holdsChanged(from);
 }
-// Ends at `at` the hold of key that is open then; one ended where it
-// began holds nothing and goes.
+// Ends at `at` the hold of key that is open then. A key released at the
+// count it was pressed at (a tap while paused, or quicker than one
+// instruction) is held for that one instruction, so no tap is lost.
 EMSCRIPTEN_KEEPALIVE void wbReleaseHold(int key, long at) {
     for (KeyHold& hold : g_session.holds) {
-        if (hold.key == key && hold.from <= at && (hold.to < 0 || hold.to > at)) hold.to = at;
+        if (hold.key == key && hold.from <= at && (hold.to < 0 || hold.to > at))
+            hold.to = std::max(at, hold.from + 1);
     }
-    std::erase_if(g_session.holds, [](const KeyHold& h) { return h.to >= 0 && h.to <= h.from; });
     g_session.holdsChanged(at);
 }
-// What was recorded after from goes: the holds that begin there or later,
-// and the ends of those released later. A hold that is open (a key held
+// What was recorded after from goes: the holds that begin later, and the
+// ends of those released later. A hold that is open (a key held
 // now, or one held to the end) stays as it is.
 EMSCRIPTEN_KEEPALIVE void wbForgetHoldsFrom(long from) {
-    std::erase_if(g_session.holds, [from](const KeyHold& h) { return h.from >= from; });
+    std::erase_if(g_session.holds, [from](const KeyHold& h) { return h.from > from; });
     for (KeyHold& hold : g_session.holds) {
         if (hold.to > from) hold.to = from;
     }

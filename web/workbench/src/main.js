@@ -20,6 +20,8 @@ const STOP_AT_FRAME = 2;
 // but not before its first one (so that Run goes on from a breakpoint),
 // unless this is given too: for the later slices of one run.
 const CHECK_FIRST = 4;
+// How far Step to frame looks for the end of a frame's wait.
+const frameSearch = 1000000;
 // Where the on-screen keypad and the keyboard meet: the keyboard by
 // position, as in the player.
 const keyCodes = {
@@ -172,10 +174,11 @@ function step(count, mode = 0) {
   return stop;
 }
 
+// Anywhere in the run so far: from 0 to the furthest count it reached.
 function seek(count) {
   pause();
   memoryBefore = machine.memory();
-  machine.seek(Math.max(0, Math.floor(count)));
+  machine.seek(Math.min(Math.max(0, Math.floor(count)), machine.furthest()));
   updateViews();
 }
 
@@ -186,6 +189,12 @@ function reportStop(stop) {
     status(`Stopped at the breakpoint${place ? ` on line ${place.line}` : ""}, PC ${hex(pc, 3)}.`);
   } else if (stop === STOP_AT_FRAME) {
     status(`A frame: the program read a delay timer of 0 at instruction ${machine.count()}.`);
+  }
+}
+
+function stepToFrame() {
+  if (step(frameSearch, STOP_AT_FRAME | STOP_AT_BREAKPOINTS) === 0) {
+    status(`The program read no delay timer of 0 in ${frameSearch.toLocaleString("en")} instructions.`);
   }
 }
 
@@ -307,12 +316,18 @@ function showDisassembly(pc) {
   $("disassembly").innerHTML = lines.join("\n");
 }
 
+// The 256 rows of memory, each redrawn only when what it shows has changed:
+// a seek or a step changes a few rows, and the view keeps up at once.
+const memoryRows = [];
 function showMemory(index, pc) {
   const memory = machine.memory();
-  const rows = [];
-  for (let row = 0; row < 4096; row += 16) {
-    let text = hex(row, 3) + " ";
-    for (let i = row; i < row + 16; i++) {
+  const view = $("memory");
+  if (memoryRows.length === 0) {
+    for (let row = 0; row < 256; row++) memoryRows.push(view.appendChild(document.createElement("div")));
+  }
+  for (let row = 0; row < 256; row++) {
+    let text = hex(row * 16, 3) + " ";
+    for (let i = row * 16; i < row * 16 + 16; i++) {
       const classes = [];
       if (i === pc || i === pc + 1) classes.push("pc");
       if (i === index) classes.push("index");
@@ -320,10 +335,11 @@ function showMemory(index, pc) {
       const cell = hex(memory[i], 2);
       text += " " + (classes.length > 0 ? `<span class="${classes.join(" ")}">${cell}</span>` : cell);
     }
-    rows.push(text);
+    if (memoryRows[row].dataset.shown !== text) {
+      memoryRows[row].innerHTML = text;
+      memoryRows[row].dataset.shown = text;
+    }
   }
-  const view = $("memory");
-  view.innerHTML = rows.join("\n");
   // Paused, the view keeps PC's row in sight.
   if (!running) {
     const rowHeight = view.scrollHeight / 256;
@@ -502,8 +518,11 @@ function shownDiagnostics() {
   return shown;
 }
 
+// A new source is a new program: the keys recorded for the old one go.
+// (Reset keeps them, so that an edited program replays the same keys.)
 function setSource(text, newName) {
   if (newName) name = newName;
+  call("wbClearHolds", null, [], []);
   editor.dispatch({
     changes: { from: 0, to: editor.state.doc.length, insert: text },
     effects: toggleBreakpointsOff(),
@@ -654,7 +673,7 @@ function gifBytes() {
 
 $("run").addEventListener("click", () => (running ? pause() : run()));
 $("step").addEventListener("click", () => step(1));
-$("frame").addEventListener("click", () => step(1000000, STOP_AT_FRAME | STOP_AT_BREAKPOINTS));
+$("frame").addEventListener("click", () => stepToFrame());
 $("back").addEventListener("click", () => seek(machine.count() - 1));
 $("reset").addEventListener("click", () => reset());
 $("forget").addEventListener("click", () => {
@@ -776,6 +795,7 @@ window.korvelleWorkbench = {
   clearHolds: () => (call("wbClearHolds", null, [], []), showKeys(), updateViews()),
   reset,
   step: (n = 1) => step(n),
+  stepToFrame,
   run: (until) => run(until),
   pause,
   seek,
