@@ -5,6 +5,7 @@
 // the same seeds and key holds, and the two must agree field for field and
 // pixel for pixel. The figures for the documentation are printed as it goes.
 import { chromium } from "playwright-core";
+import { check, finish } from "./checks.mjs";
 import { execFileSync, spawn, spawnSync } from "node:child_process";
 import { mkdtempSync, readFileSync, readdirSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -17,18 +18,6 @@ const tools = resolve(process.argv[3]);
 const here = fileURLToPath(new URL(".", import.meta.url));
 const romSource = join(here, "../../rom-src");
 const scratch = mkdtempSync(join(tmpdir(), "korvelle-workbench-"));
-let passed = 0;
-let failed = 0;
-
-function check(what, ok, detail = "") {
-  if (ok) {
-    passed++;
-    console.log(`ok: ${what}`);
-  } else {
-    failed++;
-    console.log(`FAILED: ${what}${detail ? `\n  ${detail}` : ""}`);
-  }
-}
 const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
 
 // korvelle-asm's bytes, or its diagnostics, for a source.
@@ -499,5 +488,4 @@ sprite: db 0, 0, 0, 0
 check("no error on the console", consoleErrors.length === 0, consoleErrors.join("\n  "));
 await browser.close();
 server.kill();
-console.log(`${passed} passed, ${failed} failed`);
-process.exit(failed === 0 ? 0 : 1);
+finish();
