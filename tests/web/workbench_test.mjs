@@ -137,6 +137,18 @@ sprite: db 0, 0, 0, 0
   const fixed = await page.waitForFunction(() => window.korvelleWorkbench.shownDiagnostics().length === 0,
     null, { timeout: 10000 }).then(() => true, () => false);
   check("the fix clears it", fixed && (await page.locator(".cm-lintRange-error").count()) === 0);
+  // Highlighting: each kind of token in a colour of its own.
+  await wb(page, () => window.korvelleWorkbench.setSource("start:  ld v0, 0x12 ; a note\n"));
+  const colours = await page.evaluate(() => {
+    const spans = [...document.querySelectorAll(".cm-line span")];
+    const colour = (text) => {
+      const span = spans.find((s) => s.textContent.trim() === text);
+      return span ? getComputedStyle(span).color : null;
+    };
+    return ["start", "ld", "v0", "0x12", "; a note"].map(colour);
+  });
+  check("labels, mnemonics, registers, numbers and comments are highlighted each in their colour",
+    colours.every((c) => c !== null) && new Set(colours).size === colours.length, JSON.stringify(colours));
   const warned = "        ld v0, k ; waits\nloop:   jp loop\n";
   await wb(page, (text) => window.korvelleWorkbench.setSource(text), warned);
   const warnings = await wb(page, () => window.korvelleWorkbench.diagnostics());
@@ -247,6 +259,22 @@ sprite: db 0, 0, 0, 0
   check("a second click clears it", (await wb(page, () => window.korvelleWorkbench.breakpoints())).length === 0);
   // Step to frame: stops right after an FX07 that read 0.
   await wb(page, (text) => window.korvelleWorkbench.setSource(text), randomSource);
+  // The memory view: the four bytes that ld [i], v3 writes (V0..V3) show
+  // as changed; PC and I are marked.
+  await wb(page, () => window.korvelleWorkbench.step(5));
+  await page.click("#step");
+  const marks = await page.evaluate(() => ({
+    changed: [...document.querySelectorAll("#memory .changed")].map((e) => e.textContent),
+    pc: document.querySelectorAll("#memory .pc").length,
+    index: document.querySelectorAll("#memory .index").length,
+  }));
+  const written = await wb(page, () => window.korvelleWorkbench.state());
+  check("the memory view shows the bytes an instruction wrote as changed, and marks PC and I",
+    same(marks.changed.map((t) => parseInt(t, 16)), written.V.slice(0, 4)) && marks.pc === 2 && marks.index === 1,
+    JSON.stringify({ marks, V3: written.V[3] }));
+  await page.click("#back");
+  check("Step back goes back one instruction", (await wb(page, () => window.korvelleWorkbench.state())).count === 5);
+  await wb(page, () => window.korvelleWorkbench.reset());
   await page.click("#frame");
   const framed = await wb(page, () => window.korvelleWorkbench.state());
   await wb(page, (n) => window.korvelleWorkbench.seek(n - 1), framed.count);
