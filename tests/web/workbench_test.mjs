@@ -272,6 +272,9 @@ sprite: db 0, 0, 0, 0
   check("the memory view shows the bytes an instruction wrote as changed, and marks PC and I",
     same(marks.changed.map((t) => parseInt(t, 16)), written.V.slice(0, 4)) && marks.pc === 2 && marks.index === 1,
     JSON.stringify({ marks, V3: written.V[3] }));
+  const sprite = (await page.textContent("#sprite")).split("\n");
+  check("the sprite view shows the bytes from I as rows of pixels", sprite.length === 15 &&
+    sprite[0] === `${written.I.toString(16).toUpperCase().padStart(3, "0")} 00 ········`, sprite[0]);
   await page.click("#back");
   check("Step back goes back one instruction", (await wb(page, () => window.korvelleWorkbench.state())).count === 5);
   await wb(page, () => window.korvelleWorkbench.reset());

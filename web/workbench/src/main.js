@@ -209,8 +209,10 @@ function run(until) {
   let last = performance.now();
   let owed = 0;
   let first = true;
-  const frame = (now) => {
+  // The page's clock, not the frame's time stamp, which may run ahead of it.
+  const frame = () => {
     if (!running) return;
+    const now = performance.now();
     let stop = 0;
     if (speed === "fast") {
       // As many instructions as fit in most of a frame.
@@ -242,10 +244,7 @@ function run(until) {
     }
     requestAnimationFrame(frame);
   };
-  requestAnimationFrame((now) => {
-    last = now;
-    frame(now);
-  });
+  requestAnimationFrame(frame);
 }
 
 function pause() {
@@ -302,6 +301,21 @@ function updateViews(whileRunning = false) {
   lastMemoryView = now;
   showDisassembly(pc);
   showMemory(r[16], pc);
+  showSprite(r[16]);
+}
+
+// The 15 bytes from I, the most a DXYN draws, as the rows of a sprite.
+function showSprite(index) {
+  const memory = machine.memory();
+  const rows = [];
+  for (let r = 0; r < 15; r++) {
+    const address = index + r;
+    const byte = address < 4096 ? memory[address] : 0;
+    let bits = "";
+    for (let k = 7; k >= 0; k--) bits += (byte >> k) & 1 ? "█" : "·";
+    rows.push(`${hex(address & 0xffff, 3)} ${hex(byte, 2)} ${bits}`);
+  }
+  $("sprite").textContent = rows.join("\n");
 }
 
 function showDisassembly(pc) {
