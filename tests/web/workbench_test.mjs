@@ -340,6 +340,14 @@ sprite: db 0, 0, 0, 0
   const ran = await wb(page, () => window.korvelleWorkbench.state());
   check("and it runs as korvelle-run runs the ROM", same(machineFields(ran), runner(romBytes, 1000, 3, [{ keys: "7", from: 10, to: 900 }]).state));
   check("the view around PC shows its disassembly", (await page.textContent("#disassembly")).includes(`${ran.PC.toString(16).toUpperCase().padStart(3, "0")}`));
+  // A file larger than the program area is refused, and the work stays.
+  writeFileSync(join(scratch, "huge.ch8"), Buffer.alloc(3585));
+  const [big] = await Promise.all([page.waitForEvent("filechooser"), page.click("#open")]);
+  await big.setFiles(join(scratch, "huge.ch8"));
+  const refused = await page.waitForFunction(() => /larger than the 3584 bytes/.test(document.getElementById("status").textContent))
+    .then(() => true, () => false);
+  check("a ROM larger than the program area is refused, and the source stays",
+    refused && (await wb(page, () => window.korvelleWorkbench.source())) === opened);
   // Pictures.
   const [png] = await Promise.all([page.waitForEvent("download"), page.click("#png")]);
   const pngBytes = readFileSync(await png.path());

@@ -116,11 +116,11 @@ function loadAssembled() {
   loaded = { bytes: assembled.bytes, places: assembled.places };
   const pointer = wasm._malloc(Math.max(loaded.bytes.length, 1));
   wasm.HEAPU8.set(loaded.bytes, pointer);
-  call("wbLoad", "number", ["number", "number"], [pointer, loaded.bytes.length]);
+  const placed = call("wbLoad", "number", ["number", "number"], [pointer, loaded.bytes.length]);
   wasm._free(pointer);
   applyBreakpoints();
   memoryBefore = machine.memory();
-  status("");
+  status(placed ? "" : `The ROM's ${loaded.bytes.length} bytes do not fit the 3584 bytes of the program area.`);
   updateViews();
 }
 
