@@ -308,6 +308,14 @@ sprite: db 0, 0, 0, 0
   const other = await openWorkbench(null, new URL(link).hash);
   check("the share link reopens the same source in a fresh browser",
     (await wb(other.page, () => window.korvelleWorkbench.source())) === work);
+  await other.page.click(".cm-content");
+  await other.page.keyboard.press("Control+End");
+  await other.page.keyboard.type("; more\n");
+  await other.page.waitForFunction(() => /; more/.test(JSON.parse(localStorage.getItem("korvelle-workbench") || "{}").source));
+  await other.page.reload();
+  await other.page.waitForSelector("body[data-ready]");
+  check("edited, the shared source is work in progress that a reload keeps",
+    (await wb(other.page, () => window.korvelleWorkbench.source())) === work + "; more\n");
   await other.context.close();
   // A reload keeps the work.
   await page.goto(`${url}workbench.html`);
@@ -317,7 +325,6 @@ sprite: db 0, 0, 0, 0
   await page.keyboard.type("; typed before the reload\n");
   const before = await wb(page, () => window.korvelleWorkbench.source());
   await wb(page, () => window.korvelleWorkbench.setSeed(99));
-  await page.waitForTimeout(0);
   await page.waitForFunction((text) => JSON.parse(localStorage.getItem("korvelle-workbench") || "{}").source === text, before);
   await page.reload();
   await page.waitForSelector("body[data-ready]");

@@ -501,6 +501,9 @@ const editor = new EditorView({
       EditorView.contentAttributes.of({ "aria-label": "Assembly source", tabindex: "0" }),
       EditorView.updateListener.of((update) => {
         if (!update.docChanged) return;
+        // The source of a share link, once edited, is work in progress: a
+        // reload keeps the edits rather than going back to the link's.
+        if (location.hash.startsWith("#src=") && !sharing) window.history.replaceState(null, "", location.pathname + location.search);
         clearTimeout(saveTimer);
         saveTimer = setTimeout(save, 300);
       }),
@@ -618,6 +621,8 @@ function playInKorvelle() {
   return player;
 }
 
+// True while the page sets a shared source of its own.
+let sharing = false;
 async function share() {
   const fragment = await shareFragment(editor.state.doc.toString());
   window.history.replaceState(null, "", fragment);
@@ -844,6 +849,7 @@ async function startingSource() {
 }
 
 const start = await startingSource();
+sharing = true;
 if (Number.isInteger(start.seed)) {
   seed = start.seed >>> 0;
   $("seed").value = String(seed);
@@ -851,5 +857,6 @@ if (Number.isInteger(start.seed)) {
 }
 setSource(start.source, start.name || "untitled");
 for (const line of start.breakpoints || []) placeBreakpoint(line, true);
+sharing = false;
 showKeys();
 document.body.dataset.ready = "true";
