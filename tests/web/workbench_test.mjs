@@ -448,6 +448,11 @@ sprite: db 0, 0, 0, 0
   await keysAt([["seek", 150], ["down", "KeyX"], ["step", 50], ["up", "KeyX"], ["step", 30]]);
   check("keys pressed after going back replace the ones recorded after that point",
     (await page.textContent("#holds")) === "Keys recorded: 5@100-150 0@150-200", await page.textContent("#holds"));
+  const command = (await page.textContent("#command")).split(" ");
+  writeFileSync(join(scratch, "keys.ch8"), Buffer.from(keypadBytes));
+  check("the page shows the korvelle-run command of the run so far, and it prints the page's state",
+    command[0] === "korvelle-run" && execFileSync(join(tools, "korvelle-run"), [join(scratch, "keys.ch8"), ...command.slice(2)])
+      .toString() === (await wb(page, () => window.korvelleWorkbench.runnerText())), command.join(" "));
   check("and the run follows the new keys", same(machineFields(await wb(page, () => window.korvelleWorkbench.state())),
     runner(keypadBytes, 230, 1, [{ keys: "5", from: 100, to: 150 }, { keys: "0", from: 150, to: 200 }]).state));
   // A tap on the on-screen keypad while paused holds its key for the next

@@ -296,6 +296,7 @@ function updateViews(whileRunning = false) {
   timeline.value = String(count);
   if (document.activeElement !== $("goto")) $("goto").value = String(count);
   markPcLine(pc);
+  $("command").textContent = runnerCommand();
   const now = performance.now();
   if (whileRunning && now - lastMemoryView < 250) return;
   lastMemoryView = now;
@@ -361,6 +362,16 @@ function showMemory(index, pc) {
     if (top < view.scrollTop || top + rowHeight > view.scrollTop + view.clientHeight)
       view.scrollTop = Math.max(0, top - view.clientHeight / 2);
   }
+}
+
+// The korvelle-run command that ends where the page stands now, with the
+// ROM downloaded under its name.
+function runnerCommand() {
+  const holds = JSON.parse(call("wbHolds", "string", [], []));
+  const args = [`${name}.ch8`, "--steps", String(machine.count()), "--seed", String(seed)];
+  for (const [key, from, to] of holds) args.push("--hold", `${hex(key, 1)}@${from}${to >= 0 ? `-${to}` : ""}`);
+  return ["korvelle-run", ...args.map((a) => (/^[\w.@+-]+$/.test(a) ? a : `'${a.replace(/'/g, "'\\''")}'`)),
+    "--registers"].join(" ");
 }
 
 function showKeys() {
@@ -824,6 +835,7 @@ window.korvelleWorkbench = {
   breakpoints: () => breakpointLines(),
   state,
   runnerText: () => call("wbRunnerText", "string", [], []),
+  runnerCommand,
   pcLine: () => shownPcLine,
   shareLink: share,
   png: pngBlob,
