@@ -2,13 +2,15 @@
 // and pictures, and window.korvelleWorkbench. The machine, the assembler and
 // the disassembler are korvelle-workbench.wasm's; this script only shows and
 // steers them.
-import { EditorView, keymap, lineNumbers, gutter, GutterMarker, Decoration, highlightActiveLine } from "@codemirror/view";
-import { EditorState, StateField, StateEffect, RangeSet } from "@codemirror/state";
+import { EditorView, keymap, lineNumbers, gutter, highlightActiveLine } from "@codemirror/view";
+import { EditorState } from "@codemirror/state";
 import { defaultKeymap, history, historyKeymap } from "@codemirror/commands";
 import { forEachDiagnostic, linter, lintGutter } from "@codemirror/lint";
 import { assemblyLanguage } from "./language.js";
 import { encodeGif } from "./gif.js";
 import { shareFragment, sourceOfFragment } from "./share.js";
+import { openWorkbenchModule } from "./module.js";
+import { breakpointLines as linesOf, breakpointMarker, breakpoints, pcLine, setPcLine, toggleBreakpoint } from "./editor_fields.js";
 
 const $ = (id) => document.getElementById(id);
 const storageKey = "korvelle-workbench";
@@ -30,8 +32,8 @@ const keyCodes = {
 };
 const keypadLayout = [0x1, 0x2, 0x3, 0xc, 0x4, 0x5, 0x6, 0xd, 0x7, 0x8, 0x9, 0xe, 0xa, 0x0, 0xb, 0xf];
 
-const wasm = await createWorkbenchModule();
-const call = (name, ret, args, values) => wasm.ccall(name, ret, args, values);
+// The machine, the assembler and the disassembler.
+const machine = await openWorkbenchModule();
 
 // ---- assembling ----------------------------------------------------------
 
@@ -41,25 +43,7 @@ let assembled = { ok: false, diagnostics: [], places: [], text: "", bytes: new U
 // loaded last.
 let loaded = { bytes: new Uint8Array(), places: [] };
 
-// A NUL-terminated copy of text in the module's memory; the caller frees it.
-function newString(text) {
-  const bytes = new TextEncoder().encode(text);
-  const pointer = wasm._malloc(bytes.length + 1);
-  wasm.HEAPU8.set(bytes, pointer);
-  wasm.HEAPU8[pointer + bytes.length] = 0;
-  return pointer;
-}
-
-function assembleText(text) {
-  const pointer = newString(text);
-  const result = JSON.parse(call("wbAssemble", "string", ["number", "string"], [pointer, name + ".asm"]));
-  wasm._free(pointer);
-  const size = call("wbAssembledSize", "number", [], []);
-  const at = call("wbAssembledBytes", "number", [], []);
-  result.bytes = wasm.HEAPU8.slice(at, at + size);
-  result.places = result.places.map(([line, address, length]) => ({ line, address, length }));
-  return result;
-}
+const assembleText = (text) => machine.assemble(text, name + ".asm");
 
 // A diagnostic's column counts bytes of the line; the editor counts UTF-16
 // units.
@@ -87,25 +71,6 @@ const sameBytes = (a, b) => a.length === b.length && a.every((v, i) => v === b[i
 
 // ---- the machine ---------------------------------------------------------
 
-const machine = {
-  count: () => call("wbCount", "number", [], []),
-  furthest: () => call("wbFurthest", "number", [], []),
-  run: (steps, mode) => call("wbRun", "number", ["number", "number"], [steps, mode]),
-  seek: (count) => call("wbSeek", null, ["number"], [count]),
-  registers() {
-    const at = call("wbRegisters", "number", [], []) / 2;
-    return wasm.HEAPU16.slice(at, at + 36);
-  },
-  memory() {
-    const at = call("wbMemory", "number", [], []);
-    return wasm.HEAPU8.slice(at, at + 4096);
-  },
-  display() {
-    const at = call("wbDisplay", "number", [], []);
-    return wasm.HEAPU8.slice(at, at + 2048);
-  },
-};
-
 let seed = 1;
 let running = false;
 let speed = "play";
@@ -114,10 +79,7 @@ let memoryBefore = new Uint8Array(4096);
 
 function loadAssembled() {
   loaded = { bytes: assembled.bytes, places: assembled.places };
-  const pointer = wasm._malloc(Math.max(loaded.bytes.length, 1));
-  wasm.HEAPU8.set(loaded.bytes, pointer);
-  const placed = call("wbLoad", "number", ["number", "number"], [pointer, loaded.bytes.length]);
-  wasm._free(pointer);
+  const placed = machine.load(loaded.bytes);
   applyBreakpoints();
   memoryBefore = machine.memory();
   status(placed ? "" : `The ROM's ${loaded.bytes.length} bytes do not fit the 3584 bytes of the program area.`);
@@ -128,7 +90,7 @@ function reset() {
   pause();
   if (assembled.ok) loadAssembled();
   else {
-    call("wbReset", null, [], []);
+    machine.reset();
     memoryBefore = machine.memory();
     updateViews();
   }
@@ -137,7 +99,7 @@ function reset() {
 function setSeed(value) {
   seed = Number(value) >>> 0;
   $("seed").value = String(seed);
-  call("wbSetSeed", null, ["number"], [seed]);
+  machine.setSeed(seed);
   save();
   reset();
 }
@@ -145,7 +107,7 @@ function setSeed(value) {
 // A key pressed or released at count c on a run that had gone on before:
 // the keys recorded after c were that run's, and go. Reset keeps the keys,
 // so that Run replays the run; Forget keys drops them.
-const liveKeysAt = (count) => call("wbForgetHoldsFrom", null, ["number"], [count]);
+const liveKeysAt = (count) => machine.forgetHoldsFrom(count);
 
 const heldKeys = new Set();
 function pressKey(key) {
@@ -153,7 +115,7 @@ function pressKey(key) {
   const count = machine.count();
   liveKeysAt(count);
   heldKeys.add(key);
-  call("wbAddHold", null, ["number", "number", "number"], [key, count, -1]);
+  machine.addHold(key, count, -1);
   showKeys();
 }
 function releaseKey(key) {
@@ -161,7 +123,7 @@ function releaseKey(key) {
   const count = machine.count();
   liveKeysAt(count);
   heldKeys.delete(key);
-  call("wbReleaseHold", null, ["number", "number"], [key, count]);
+  machine.releaseHold(key, count);
   showKeys();
 }
 
@@ -324,7 +286,7 @@ function showDisassembly(pc) {
   const start = Math.max(0, pc - 16);
   const memory = machine.memory();
   for (let address = start; address < Math.min(4096, start + 34); address += 2) {
-    const text = call("wbDisassembleWord", "string", ["number"], [address]);
+    const text = machine.disassembleWord(address);
     const line = `${address === pc ? ">" : " "} ${hex(address, 3)}  ${hex(memory[address], 2)}${hex(memory[address + 1] ?? 0, 2)}  ${text}`;
     lines.push(address === pc ? `<span class="pc">${escapeHtml(line)}</span>` : escapeHtml(line));
   }
@@ -367,7 +329,7 @@ function showMemory(index, pc) {
 // The korvelle-run command that ends where the page stands now, with the
 // ROM downloaded under its name.
 function runnerCommand() {
-  const holds = JSON.parse(call("wbHolds", "string", [], []));
+  const holds = machine.holds();
   const args = [`${name}.ch8`, "--steps", String(machine.count()), "--seed", String(seed)];
   for (const [key, from, to] of holds) args.push("--hold", `${hex(key, 1)}@${from}${to >= 0 ? `-${to}` : ""}`);
   return ["korvelle-run", ...args.map((a) => (/^[\w.@+-]+$/.test(a) ? a : `'${a.replace(/'/g, "'\\''")}'`)),
@@ -379,7 +341,7 @@ function showKeys() {
     button.setAttribute("aria-pressed", heldKeys.has(Number(button.dataset.key)) ? "true" : "false");
   }
   $("display").classList.toggle("held", heldKeys.size > 0);
-  const holds = JSON.parse(call("wbHolds", "string", [], []));
+  const holds = machine.holds();
   $("holds").textContent = holds.length === 0 ? "No keys recorded." :
     "Keys recorded: " + holds.map(([k, f, t]) => `${hex(k, 1)}@${f}${t >= 0 ? `-${t}` : ""}`).join(" ");
 }
@@ -390,52 +352,7 @@ function status(text) {
 
 // ---- the editor ----------------------------------------------------------
 
-const setPcLine = StateEffect.define();
-const pcLine = StateField.define({
-  create: () => Decoration.none,
-  update(value, transaction) {
-    value = value.map(transaction.changes);
-    for (const effect of transaction.effects) {
-      if (effect.is(setPcLine)) {
-        value = effect.value === null ? Decoration.none
-          : Decoration.set([Decoration.line({ class: "cm-pc-line" }).range(effect.value)]);
-      }
-    }
-    return value;
-  },
-  provide: (field) => EditorView.decorations.from(field),
-});
-
-const toggleBreakpoint = StateEffect.define();
-const breakpointMarker = new (class extends GutterMarker {
-  toDOM() {
-    return document.createTextNode("●");
-  }
-})();
-const breakpoints = StateField.define({
-  create: () => RangeSet.empty,
-  update(set, transaction) {
-    set = set.map(transaction.changes);
-    for (const effect of transaction.effects) {
-      if (!effect.is(toggleBreakpoint)) continue;
-      const { pos, on } = effect.value;
-      let has = false;
-      set.between(pos, pos, () => {
-        has = true;
-      });
-      if (on && !has) set = set.update({ add: [breakpointMarker.range(pos)] });
-      if (!on && has) set = set.update({ filter: (from) => from !== pos });
-    }
-    return set;
-  },
-});
-
-function breakpointLines(state = editor.state) {
-  const lines = [];
-  const cursor = state.field(breakpoints).iter();
-  for (; cursor.value !== null; cursor.next()) lines.push(state.doc.lineAt(cursor.from).number);
-  return lines;
-}
+const breakpointLines = (state = editor.state) => linesOf(state);
 
 // A breakpoint stands on a line that made bytes; one asked for on another
 // line (a label, a comment) goes to the next line that did. Returns the
@@ -451,10 +368,10 @@ function placeBreakpoint(line, on) {
 }
 
 function applyBreakpoints() {
-  call("wbClearBreakpoints", null, [], []);
+  machine.clearBreakpoints();
   const lines = new Set(breakpointLines());
   for (const place of loaded.places) {
-    if (lines.has(place.line)) call("wbSetBreakpoint", null, ["number", "number"], [place.address, 1]);
+    if (lines.has(place.line)) machine.setBreakpoint(place.address, true);
   }
 }
 
@@ -550,7 +467,7 @@ function shownDiagnostics() {
 // (Reset keeps them, so that an edited program replays the same keys.)
 function setSource(text, newName) {
   if (newName) name = newName;
-  call("wbClearHolds", null, [], []);
+  machine.clearHolds();
   editor.dispatch({
     changes: { from: 0, to: editor.state.doc.length, insert: text },
     effects: toggleBreakpointsOff(),
@@ -577,14 +494,6 @@ function offer(bytes, fileName, type) {
   setTimeout(() => URL.revokeObjectURL(link.href), 10000);
 }
 
-function disassemble(bytes) {
-  const pointer = wasm._malloc(Math.max(bytes.length, 1));
-  wasm.HEAPU8.set(bytes, pointer);
-  const text = call("wbDisassemble", "string", ["number", "number"], [pointer, bytes.length]);
-  wasm._free(pointer);
-  return text;
-}
-
 // A file whose name ends .asm (or .s, .txt) is source; anything else a ROM,
 // opened as the source that korvelle-dis makes of it.
 async function openFile(file) {
@@ -599,7 +508,7 @@ async function openFile(file) {
     status(`${file.name} is larger than the 3584 bytes of the program area, and was not opened.`);
     return;
   }
-  setSource(`; Disassembled from ${file.name}\n` + disassemble(bytes), base);
+  setSource(`; Disassembled from ${file.name}\n` + machine.disassemble(bytes), base);
   status(`Opened the ROM ${file.name} as its disassembly.`);
 }
 
@@ -707,7 +616,7 @@ $("frame").addEventListener("click", () => stepToFrame());
 $("back").addEventListener("click", () => seek(machine.count() - 1));
 $("reset").addEventListener("click", () => reset());
 $("forget").addEventListener("click", () => {
-  call("wbClearHolds", null, [], []);
+  machine.clearHolds();
   showKeys();
   updateViews();
 });
@@ -808,7 +717,7 @@ function hold(keys, from, to = -1) {
   for (const digit of String(keys)) {
     const key = parseInt(digit, 16);
     if (Number.isNaN(key)) throw new Error(`hold: '${digit}' is no keypad key`);
-    call("wbAddHold", null, ["number", "number", "number"], [key, from, to ?? -1]);
+    machine.addHold(key, from, to ?? -1);
   }
   showKeys();
   updateViews();
@@ -822,7 +731,7 @@ window.korvelleWorkbench = {
   rom: () => Array.from(assembleText(editor.state.doc.toString()).bytes),
   setSeed,
   hold,
-  clearHolds: () => (call("wbClearHolds", null, [], []), showKeys(), updateViews()),
+  clearHolds: () => (machine.clearHolds(), showKeys(), updateViews()),
   reset,
   step: (n = 1) => step(n),
   stepToFrame,
@@ -834,7 +743,7 @@ window.korvelleWorkbench = {
   clearBreakpoint: (line) => placeBreakpoint(line, false),
   breakpoints: () => breakpointLines(),
   state,
-  runnerText: () => call("wbRunnerText", "string", [], []),
+  runnerText: () => machine.runnerText(),
   runnerCommand,
   pcLine: () => shownPcLine,
   shareLink: share,
@@ -865,7 +774,7 @@ sharing = true;
 if (Number.isInteger(start.seed)) {
   seed = start.seed >>> 0;
   $("seed").value = String(seed);
-  call("wbSetSeed", null, ["number"], [seed]);
+  machine.setSeed(seed);
 }
 setSource(start.source, start.name || "untitled");
 for (const line of start.breakpoints || []) placeBreakpoint(line, true);
