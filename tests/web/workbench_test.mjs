@@ -529,6 +529,20 @@ sprite: db 0, 0, 0, 0
   console.log(`  instructions a second at play speed: ${((play.count * 1000) / play.elapsed).toFixed(1)}`);
   check("play speed never runs faster than 500 instructions a second", play.count > 0 && play.count <= play.elapsed / 2 + 1);
   check("the run at fast stopped at the count asked for", figures.count === 1000000);
+  // A longer run, past the point where every other snapshot is let go:
+  // seeks still land on korvelle-run's states.
+  await page.evaluate(async () => {
+    const w = window.korvelleWorkbench;
+    w.setSpeed("fast");
+    w.run(5000000);
+    while (w.state().running) await new Promise((resolve) => requestAnimationFrame(resolve));
+  });
+  const pongBytes = asm(pong).bytes;
+  for (const target of [4500001, 1234567, 4999999]) {
+    const seen = await wb(page, (n) => (window.korvelleWorkbench.seek(n), window.korvelleWorkbench.state()), target);
+    check(`after 5,000,000 instructions, seek(${target}) is korvelle-run's state`, seen.count === target &&
+      same(machineFields(seen), runner(pongBytes, target, 1, []).state));
+  }
   const added = ["workbench.html", "workbench.bundle.js", "korvelle-workbench.js", "korvelle-workbench.wasm",
     "examples/examples.json", ...games.map((g) => `examples/${g}`)];
   const bytes = added.reduce((sum, f) => sum + gzipSync(readFileSync(join(site, f)), { level: 9 }).length, 0);
