@@ -189,6 +189,22 @@ sprite: db 0, 0, 0, 0
       }
     }
   }
+  // Plans and seeds korvelle-run refuses are refused here too.
+  const refusals = await wb(page, () => {
+    const w = window.korvelleWorkbench;
+    const refused = (f) => {
+      try {
+        f();
+        return false;
+      } catch {
+        return true;
+      }
+    };
+    return [refused(() => w.hold("5", 100, 100)), refused(() => w.hold("G", 0)), refused(() => w.hold("5", -1)),
+      refused(() => w.setSeed(4294967296)), refused(() => w.setSeed(1.5)), !refused(() => w.hold("5", 0, 1))];
+  });
+  check("a hold that holds nothing, a key that is no hex digit, and a seed out of range are refused",
+    refusals.every(Boolean), JSON.stringify(refusals));
   // The stack and its depth: a call three deep.
   const calls = "        call one\nhere:   jp here\none:    call two\n        ret\ntwo:    call three\n        ret\nthree:  jp three\n";
   await wb(page, (text) => window.korvelleWorkbench.setSource(text), calls);

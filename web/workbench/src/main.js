@@ -96,8 +96,15 @@ function reset() {
   }
 }
 
+// As korvelle-run's --seed: a whole number from 0 to 4294967295; any other
+// is refused (an Error), and the seed stays.
 function setSeed(value) {
-  seed = Number(value) >>> 0;
+  const wanted = typeof value === "string" && value.trim() !== "" ? Number(value) : value;
+  if (!Number.isInteger(wanted) || wanted < 0 || wanted > 0xffffffff) {
+    $("seed").value = String(seed);
+    throw new Error(`the seed is a whole number from 0 to 4294967295, not '${value}'`);
+  }
+  seed = wanted;
   $("seed").value = String(seed);
   machine.setSeed(seed);
   save();
@@ -621,7 +628,13 @@ $("forget").addEventListener("click", () => {
   updateViews();
 });
 $("speed").addEventListener("change", () => (speed = $("speed").value));
-$("seed").addEventListener("change", () => setSeed($("seed").value));
+$("seed").addEventListener("change", () => {
+  try {
+    setSeed($("seed").value);
+  } catch (error) {
+    status(`Not a seed: ${error.message}.`);
+  }
+});
 $("timeline").addEventListener("input", () => seek(Number($("timeline").value)));
 $("go").addEventListener("click", () => seek(Number($("goto").value)));
 $("goto").addEventListener("keydown", (event) => {
@@ -713,12 +726,16 @@ function state() {
 
 // "KEYS" as korvelle-run's --hold takes them: hex digits, each held from
 // instruction from (counted from 0) until to, or for ever.
+// A plan korvelle-run refuses is refused here too, with an Error.
 function hold(keys, from, to = -1) {
-  for (const digit of String(keys)) {
-    const key = parseInt(digit, 16);
-    if (Number.isNaN(key)) throw new Error(`hold: '${digit}' is no keypad key`);
-    machine.addHold(key, from, to ?? -1);
-  }
+  to ??= -1;
+  const digits = String(keys);
+  if (!/^[0-9a-f]+$/i.test(digits)) throw new Error(`hold: the keys are hex digits, not '${digits}'`);
+  if (!Number.isInteger(from) || from < 0 || !Number.isInteger(to) || to < -1)
+    throw new Error(`hold: from is an instruction count, and to one too or -1, not ${from} and ${to}`);
+  if (to !== -1 && to <= from)
+    throw new Error(`hold: ${digits}@${from}-${to} holds nothing: to is the first instruction without the keys, so it must be above from`);
+  for (const digit of digits) machine.addHold(parseInt(digit, 16), from, to);
   showKeys();
   updateViews();
 }
