@@ -115,7 +115,7 @@ struct Snapshot {
 };
 
 constexpr long kStepsPerTick = 8;
-// Snapshots stand every kSpacing instructions at first; once there are
+// Snapshots stand every kFirstSpacing instructions at first; once there are
 // kMostSnapshots, every other one goes and the spacing doubles, so that a
 // run of any length keeps a few tens of megabytes at most, and a seek never
 // replays more than the spacing.
