@@ -178,19 +178,23 @@ function run(until) {
   let last = performance.now();
   let owed = 0;
   let first = true;
+  let slice = 20000;
   // The page's clock, not the frame's time stamp, which may run ahead of it.
   const frame = () => {
     if (!running) return;
     const now = performance.now();
     let stop = 0;
     if (speed === "fast") {
-      // As many instructions as fit in most of a frame.
+      // As many instructions as fit in most of a frame, in slices sized to
+      // take a few milliseconds each, so that a pause or a key is seen soon.
       const start = performance.now();
-      let chunk = 20000;
       while (performance.now() - start < 12 && stop === 0 && machine.count() < runUntil) {
-        stop = machine.run(Math.min(chunk, runUntil - machine.count()), first ? STOP_AT_BREAKPOINTS : STOP_AT_BREAKPOINTS | CHECK_FIRST);
+        const sliceStart = performance.now();
+        stop = machine.run(Math.min(slice, runUntil - machine.count()), first ? STOP_AT_BREAKPOINTS : STOP_AT_BREAKPOINTS | CHECK_FIRST);
         first = false;
-        chunk = Math.min(chunk * 2, 400000);
+        const took = performance.now() - sliceStart;
+        if (took < 2) slice = Math.min(slice * 2, 1 << 22);
+        else if (took > 6) slice = Math.max(slice >> 1, 1000);
       }
     } else {
       // What the time since the last frame owes, at most a tenth of a
