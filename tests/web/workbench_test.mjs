@@ -517,17 +517,19 @@ sprite: db 0, 0, 0, 0
     while (w.state().running) await new Promise((resolve) => requestAnimationFrame(resolve));
     const ran = performance.now() - start;
     const count = w.state().count;
-    let slowest = 0;
+    const seeks = [];
     for (const target of [999999, 1, 500000, 123457, 876543, 2, 999000]) {
       const at = performance.now();
       w.seek(target);
-      slowest = Math.max(slowest, performance.now() - at);
+      seeks.push(performance.now() - at);
     }
-    return { assemble: times[10], ran, count, slowest };
+    seeks.sort((a, b) => a - b);
+    return { assemble: times[10], ran, count, seek: seeks[3], slowest: seeks[6] };
   }, pong);
   console.log(`  assembling rom-src/pong.asm: ${figures.assemble.toFixed(2)} ms (median of 21)`);
   console.log(`  1,000,000 instructions at fast: ${figures.ran.toFixed(0)} ms`);
-  console.log(`  the slowest of 7 seeks into that run, every view redrawn: ${figures.slowest.toFixed(2)} ms`);
+  console.log(`  a seek into that run, every view redrawn: ${figures.seek.toFixed(2)} ms (median of 7), ` +
+    `${figures.slowest.toFixed(2)} ms at the slowest`);
   // Play speed: the loop never owes more than the time gone by allows.
   const play = await page.evaluate(async () => {
     const w = window.korvelleWorkbench;

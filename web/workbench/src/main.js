@@ -404,15 +404,24 @@ const breakpointGutter = gutter({
 });
 
 let shownPcLine = null;
+let pcScroll = 0;
 function markPcLine(pc) {
   const place = loaded.places.find((p) => p.address === pc);
   const line = place && place.line <= editor.state.doc.lines ? place.line : null;
   if (line === shownPcLine) return;
   shownPcLine = line;
   const pos = line === null ? null : editor.state.doc.line(line).from;
-  const effects = [setPcLine.of(pos)];
-  if (pos !== null && !running) effects.push(EditorView.scrollIntoView(pos, { y: "nearest" }));
-  editor.dispatch({ effects });
+  editor.dispatch({ effects: setPcLine.of(pos) });
+  // The mark is set at once; scrolling a far line into view costs the
+  // editor a layout of its own, so it waits for the next frame, and only
+  // the last of several moves in one frame is scrolled to.
+  cancelAnimationFrame(pcScroll);
+  if (pos === null || running) return;
+  pcScroll = requestAnimationFrame(() => {
+    if (shownPcLine !== null && shownPcLine <= editor.state.doc.lines) {
+      editor.dispatch({ effects: EditorView.scrollIntoView(editor.state.doc.line(shownPcLine).from, { y: "nearest" }) });
+    }
+  });
 }
 
 let saveTimer = null;
