@@ -546,10 +546,14 @@ function playInKorvelle() {
     return null;
   }
   const path = `/chosen/${name}`;
+  // The player takes a chosen file once its program waits for the choice.
+  const giveUp = performance.now() + 20000;
   const handOver = () => {
+    if (player.closed) return;
     const ready = player.document && player.document.getElementById("choice");
     if (!ready || ready.hidden || !player.Module || !player.Module.FS || typeof player.choose !== "function") {
-      setTimeout(handOver, 100);
+      if (performance.now() < giveUp) setTimeout(handOver, 100);
+      else status("The player's tab did not take the ROM: play the downloaded ROM there instead.");
       return;
     }
     const FS = player.Module.FS;
