@@ -8,7 +8,10 @@
 #                               installed and run, the delay timer under
 #                               ThreadSanitizer, a short run of each fuzz
 #                               target, the web build with its tests under
-#                               Node and in Chromium, and the Windows build
+#                               Node and in Chromium (the player's page, and
+#                               the workbench against the package build's
+#                               korvelle-asm and korvelle-run), and the
+#                               Windows build
 #                               with its tests under Wine
 #   bash scripts/test.sh quick  the edit-and-test loop: the layout check, the
 #                               sanitizer build, the unit tests and the
@@ -61,6 +64,7 @@ scripts/web.sh
 ctest --preset web
 (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
 node tests/web/browser_test.mjs build/web/site
+node tests/web/workbench_test.mjs build/web/site build/package/tree
 
 echo "== korvelle.exe and the machine's tests under Wine"
 scripts/windows.sh

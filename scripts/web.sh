@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Sets up and builds Korvelle for the web with Debian's Emscripten, and
 # writes build/web/site/: index.html, korvelle.js, korvelle.wasm and the
-# bundled ROMs. SDL2 for the web is built once from the source of Debian's
-# own libsdl2 package into build/web/sdl2/, and reused by later runs while
-# its version stays the same.
+# bundled ROMs, and the ROM writer's workbench beside them (workbench.html,
+# its own module korvelle-workbench.js and .wasm, its page script bundled
+# by esbuild from web/workbench/, and the games' sources as examples).
+# SDL2 for the web is built once from the source of Debian's own libsdl2
+# package into build/web/sdl2/, and reused by later runs while its version
+# stays the same.
 #   scripts/web.sh           build the site
 #   scripts/web.sh --serve   build it, then serve it on 127.0.0.1
 set -euo pipefail
@@ -36,6 +39,11 @@ cmake --preset web >/dev/null
 cmake --build --preset web -j "$(nproc)"
 rm -rf "$top/site"
 cmake --install "$top/korvelle" --prefix "$top/site" >/dev/null
+
+echo "== the workbench's page script, bundled with its editor"
+(cd web/workbench && npm ci --no-audit --no-fund --loglevel=error)
+web/workbench/node_modules/.bin/esbuild web/workbench/src/main.js --bundle --minify --format=esm \
+    --target=es2022 --legal-comments=linked --outfile="$top/site/workbench.bundle.js" --log-level=warning
 echo "wrote build/web/site/"
 
 if [ "${1:-}" = --serve ]; then

@@ -4,6 +4,7 @@
 // Key presses go through the DevTools protocol as real key events; the file
 // chooser is the browser's own, answered by the test.
 import { chromium } from "playwright-core";
+import { check, finish } from "./checks.mjs";
 import { spawn } from "node:child_process";
 import { mkdtempSync, readFileSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -13,18 +14,6 @@ import { fileURLToPath } from "node:url";
 const site = process.argv[2];
 const here = fileURLToPath(new URL(".", import.meta.url));
 const scratch = mkdtempSync(join(tmpdir(), "korvelle-web-"));
-let passed = 0;
-let failed = 0;
-
-function check(what, ok, detail = "") {
-  if (ok) {
-    passed++;
-    console.log(`ok: ${what}`);
-  } else {
-    failed++;
-    console.log(`FAILED: ${what}${detail ? `\n  ${detail}` : ""}`);
-  }
-}
 
 // The ROM of the desktop tests: the digit of the highest held key at (8, 8).
 const keyRom = Buffer.from("60ff63ff60fff00a5030120e120400e0830040ff1204f02961086208d1251204", "hex");
@@ -252,5 +241,4 @@ for (const [name, message] of [["huge", "Rom size > 4096..."], ["image3585", "RO
 check("no error on the console", consoleErrors.length === 0, consoleErrors.join("\n  "));
 await browser.close();
 server.kill();
-console.log(`${passed} passed, ${failed} failed`);
-process.exit(failed === 0 ? 0 : 1);
+finish();

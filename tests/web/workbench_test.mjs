@@ -1,0 +1,574 @@
+// The ROM writer's workbench in Debian's Chromium, driven by playwright-core,
+// against korvelle-asm and korvelle-run of the native build.
+//   node workbench_test.mjs SITE-FOLDER TOOLS-FOLDER
+// Every bundled game of rom-src/ is run on the page and by korvelle-run with
+// the same seeds and key holds, and the two must agree field for field and
+// pixel for pixel. The figures for the documentation are printed as it goes.
+import { chromium } from "playwright-core";
+import { check, finish } from "./checks.mjs";
+import { execFileSync, spawn, spawnSync } from "node:child_process";
+import { mkdtempSync, readFileSync, readdirSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import { fileURLToPath } from "node:url";
+import { gzipSync } from "node:zlib";
+
+const site = process.argv[2];
+const tools = resolve(process.argv[3]);
+const here = fileURLToPath(new URL(".", import.meta.url));
+const romSource = join(here, "../../rom-src");
+const scratch = mkdtempSync(join(tmpdir(), "korvelle-workbench-"));
+const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
+
+// korvelle-asm's bytes, or its diagnostics, for a source.
+// It runs in the scratch folder, so that its messages name the file as the
+// page names it: work.asm.
+function asm(source, file = "work.asm") {
+  writeFileSync(join(scratch, file), source);
+  const output = join(scratch, "out.ch8");
+  const made = spawnSync(join(tools, "korvelle-asm"), [file, "-o", output], { cwd: scratch, encoding: "utf8" });
+  return made.status === 0 ? { ok: true, bytes: [...readFileSync(output)], text: made.stderr }
+    : { ok: false, text: made.stderr };
+}
+function listing(source) {
+  const input = join(scratch, "listed.asm");
+  writeFileSync(input, source);
+  return execFileSync(join(tools, "korvelle-asm"), [input, "-o", join(scratch, "listed.ch8"), "--listing", "-w"])
+    .toString().split("\n");
+}
+
+// korvelle-run's output parsed into state()'s fields.
+function runner(romBytes, steps, seed, holds) {
+  const rom = join(scratch, "run.ch8");
+  writeFileSync(rom, Buffer.from(romBytes));
+  const args = [rom, "--steps", String(steps), "--seed", String(seed), "--registers"];
+  for (const h of holds) args.push("--hold", `${h.keys}@${h.from}${h.to >= 0 ? `-${h.to}` : ""}`);
+  const text = execFileSync(join(tools, "korvelle-run"), args).toString();
+  const lines = text.split("\n");
+  const fields = Object.fromEntries(lines.slice(32).join(" ").trim().split(/\s+/).map((item) => {
+    const [key, value] = item.split("=");
+    return [key, parseInt(value, 16)];
+  }));
+  return {
+    text,
+    state: {
+      V: [...Array(16).keys()].map((i) => fields[`V${i.toString(16).toUpperCase()}`]),
+      I: fields.I, PC: fields.PC, SP: fields.SP, DT: fields.DT, display: lines.slice(0, 32),
+    },
+  };
+}
+const machineFields = (s) => ({ V: s.V, I: s.I, PC: s.PC, SP: s.SP, DT: s.DT, display: s.display });
+
+const server = spawn("node", [join(here, "serve.mjs"), site, "0"], { stdio: ["ignore", "pipe", "inherit"] });
+// The server goes with this process, however it ends.
+process.on("exit", () => server.kill());
+const url = await new Promise((resolve) => server.stdout.once("data", (data) => resolve(data.toString().trim())));
+const browser = await chromium.launch({ executablePath: "/usr/bin/chromium", args: ["--no-sandbox"] });
+const consoleErrors = [];
+
+async function openWorkbench(context, fragment = "") {
+  context ??= await browser.newContext({ acceptDownloads: true });
+  const page = await context.newPage();
+  page.on("console", (message) => {
+    if (message.type() === "error") consoleErrors.push(message.text());
+  });
+  page.on("pageerror", (error) => consoleErrors.push(String(error)));
+  const started = Date.now();
+  await page.goto(`${url}workbench.html${fragment}`);
+  await page.waitForSelector("body[data-ready] .cm-content[contenteditable=true]", { timeout: 20000 });
+  return { page, context, loadMs: Date.now() - started };
+}
+const wb = (page, body, arg) => page.evaluate(body, arg);
+const untilPaused = (page) =>
+  page.waitForFunction(() => !window.korvelleWorkbench.state().running, null, { timeout: 60000, polling: 20 });
+// The diagnostics the editor itself shows, by line and column.
+const shownDiagnostics = (page) => page.evaluate(() => window.korvelleWorkbench.shownDiagnostics());
+
+const games = readdirSync(romSource).filter((f) => f.endsWith(".asm")).sort();
+// A ROM of random numbers, so that the generator is compared draw for draw:
+// each frame draws a sprite of random bytes at a random place.
+const randomSource = `start:  rnd v0, 0x3f
+        rnd v1, 0x1f
+        rnd v2, 0xff
+        rnd v3, 0xff
+        ld i, sprite
+        ld [i], v3
+        ld i, sprite
+        drw v0, v1, 2
+        ld v4, 3
+        ld dt, v4
+wait:   ld v5, dt
+        se v5, 0
+        jp wait
+        jp start
+sprite: db 0, 0, 0, 0
+`;
+
+// 1. Load, and a diagnostic as one types.
+{
+  const { page, context, loadMs } = await openWorkbench();
+  console.log(`  the page's load to an editable source: ${loadMs} ms`);
+  check("the workbench is titled", (await page.title()) === "Korvelle workbench");
+  const pong = readFileSync(join(romSource, "pong.asm"), "utf8");
+  check("with no work kept, it opens the bundled pong source", (await wb(page, () => window.korvelleWorkbench.source())) === pong);
+  await wb(page, () => window.korvelleWorkbench.setSource("        cls\n        ld v0, 1\nloop:   jp loop\n", "work"));
+  // Typed at the end of line 2: an operand out of range.
+  await page.click(".cm-content");
+  await page.keyboard.press("Control+End");
+  await page.keyboard.type("        add v1, 0x1FF\n");
+  const typed = await wb(page, () => window.korvelleWorkbench.source());
+  const expected = asm(typed);
+  const [, line, column, message] = expected.text.match(/^work\.asm:(\d+):(\d+): error: (.*)$/m) ?? [];
+  const shown = await page.waitForFunction(() => window.korvelleWorkbench.shownDiagnostics().length > 0,
+    null, { timeout: 10000 }).then(() => shownDiagnostics(page), () => []);
+  check("a typed line with an error shows korvelle-asm's diagnostic at its line and column",
+    shown.length === 1 && same(shown[0], { severity: "error", line: Number(line), column: Number(column), message }),
+    `${JSON.stringify(shown)} against ${expected.text}`);
+  check("diagnostics() gives the same", same(await wb(page, () => window.korvelleWorkbench.diagnostics()), shown));
+  check("the error is marked in the text", (await page.locator(".cm-lintRange-error").count()) > 0);
+  check("and the messages show korvelle-asm's own text",
+    (await page.textContent("#messages")) === expected.text,
+    await page.textContent("#messages"));
+  // The fix: the operand made a byte.
+  await page.keyboard.press("ArrowUp");
+  await page.keyboard.press("End");
+  for (let i = 0; i < 3; i++) await page.keyboard.press("Backspace");
+  await page.keyboard.type("FF");
+  const fixed = await page.waitForFunction(() => window.korvelleWorkbench.shownDiagnostics().length === 0,
+    null, { timeout: 10000 }).then(() => true, () => false);
+  check("the fix clears it", fixed && (await page.locator(".cm-lintRange-error").count()) === 0);
+  // Highlighting: each kind of token in a colour of its own.
+  await wb(page, () => window.korvelleWorkbench.setSource("start:  ld v0, 0x12 ; a note\n"));
+  const colours = await page.evaluate(() => {
+    const spans = [...document.querySelectorAll(".cm-line span")];
+    const colour = (text) => {
+      const span = spans.find((s) => s.textContent.trim() === text);
+      return span ? getComputedStyle(span).color : null;
+    };
+    return ["start", "ld", "v0", "0x12", "; a note"].map(colour);
+  });
+  check("labels, mnemonics, registers, numbers and comments are highlighted each in their colour",
+    colours.every((c) => c !== null) && new Set(colours).size === colours.length, JSON.stringify(colours));
+  const warned = "        ld v0, k ; waits\nloop:   jp loop\n";
+  await wb(page, (text) => window.korvelleWorkbench.setSource(text), warned);
+  const warnings = await wb(page, () => window.korvelleWorkbench.diagnostics());
+  const cli = asm(warned).text;
+  check("a warning comes with korvelle-asm's severity, line, column and text", warnings.length > 0 &&
+    warnings.every((w) => w.severity === "warning" && cli.includes(`work.asm:${w.line}:${w.column}: warning: ${w.message}\n`)),
+    `${JSON.stringify(warnings)} against ${cli}`);
+  await context.close();
+}
+
+// 2. state() against korvelle-run: every game, seeds, hold plans; seek back.
+{
+  const { page, context } = await openWorkbench();
+  const plans = [[], [{ keys: "5", from: 100, to: 400 }], [{ keys: "1C", from: 50, to: 3000 }, { keys: "4", from: 2000, to: -1 }]];
+  const sources = [...games.map((g) => [g, readFileSync(join(romSource, g), "utf8")]), ["random numbers", randomSource]];
+  for (const [gameName, source] of sources) {
+    const bytes = asm(source).bytes;
+    await wb(page, (text) => window.korvelleWorkbench.setSource(text), source);
+    check(`${gameName}: the page's ROM is korvelle-asm's`, same(await wb(page, () => window.korvelleWorkbench.rom()), bytes));
+    for (const [seed, plan, steps] of [[1, plans[0], 5000], [7, plans[1], 3000], [12345, plans[2], 8000], [4294967295, plans[1], 1200]]) {
+      const what = `${gameName}, seed ${seed}, holds ${JSON.stringify(plan)}`;
+      await wb(page, ({ seed, plan }) => {
+        const w = window.korvelleWorkbench;
+        w.setSeed(seed);
+        w.clearHolds();
+        for (const h of plan) w.hold(h.keys, h.from, h.to);
+        w.reset();
+      }, { seed, plan });
+      const after = await wb(page, (n) => (window.korvelleWorkbench.step(n), window.korvelleWorkbench.state()), steps);
+      const want = runner(bytes, steps, seed, plan);
+      check(`${what}: state() after step(${steps}) is korvelle-run's`, after.count === steps &&
+        same(machineFields(after), want.state), JSON.stringify({ page: machineFields(after), run: want.state }));
+      check(`${what}: and so is its text`, (await wb(page, () => window.korvelleWorkbench.runnerText())) === want.text);
+      for (const back of [Math.floor(steps / 3), steps - 1, 0]) {
+        const seen = await wb(page, (k) => (window.korvelleWorkbench.seek(k), window.korvelleWorkbench.state()), back);
+        check(`${what}: seek(${back}) back is korvelle-run's state at ${back}`, seen.count === back &&
+          same(machineFields(seen), runner(bytes, back, seed, plan).state));
+      }
+    }
+  }
+  // Plans and seeds korvelle-run refuses are refused here too.
+  const refusals = await wb(page, () => {
+    const w = window.korvelleWorkbench;
+    const refused = (f) => {
+      try {
+        f();
+        return false;
+      } catch {
+        return true;
+      }
+    };
+    return [refused(() => w.hold("5", 100, 100)), refused(() => w.hold("G", 0)), refused(() => w.hold("5", -1)),
+      refused(() => w.setSeed(4294967296)), refused(() => w.setSeed(1.5)), !refused(() => w.hold("5", 0, 1))];
+  });
+  check("a hold that holds nothing, a key that is no hex digit, and a seed out of range are refused",
+    refusals.every(Boolean), JSON.stringify(refusals));
+  // The stack and its depth: a call three deep.
+  const calls = "        call one\nhere:   jp here\none:    call two\n        ret\ntwo:    call three\n        ret\nthree:  jp three\n";
+  await wb(page, (text) => window.korvelleWorkbench.setSource(text), calls);
+  const deep = await wb(page, () => (window.korvelleWorkbench.step(20), window.korvelleWorkbench.state()));
+  check("the stack holds the return addresses in use", same(deep.stack, [0x202, 0x206, 0x20a]) && deep.SP === 3,
+    JSON.stringify(deep));
+  await context.close();
+}
+
+// 3. Breakpoints: from the API and from a click in the gutter.
+{
+  const { page, context } = await openWorkbench();
+  const pong = readFileSync(join(romSource, "pong.asm"), "utf8");
+  await wb(page, (text) => window.korvelleWorkbench.setSource(text), pong);
+  const listed = listing(pong);
+  const sourceLines = pong.split("\n");
+  const instructionLines = sourceLines.map((text, i) => i + 1)
+    .filter((line) => /^[0-9A-F]{3}  [0-9A-F]{4}/.test(listed[line - 1] ?? "") && /drw/i.test(sourceLines[line - 1]));
+  const line = instructionLines[Math.floor(instructionLines.length / 2)];
+  const address = parseInt(listed[line - 1].slice(0, 3), 16);
+  const placed = await wb(page, (l) => window.korvelleWorkbench.setBreakpoint(l), line);
+  check("setBreakpoint puts a breakpoint on an instruction's line", placed === line);
+  await wb(page, () => {
+    window.korvelleWorkbench.setSpeed("fast");
+    window.korvelleWorkbench.run();
+  });
+  await untilPaused(page);
+  let s = await wb(page, () => window.korvelleWorkbench.state());
+  check("the run stops before the breakpoint's instruction, PC at its address", s.PC === address && s.count > 0,
+    `PC ${s.PC.toString(16)}, wanted ${address.toString(16)}`);
+  check("its line is marked as PC's", (await wb(page, () => window.korvelleWorkbench.pcLine())) === line);
+  check("the status says where it stopped", (await page.textContent("#status")).includes(`line ${line}`));
+  const first = s.count;
+  await wb(page, () => window.korvelleWorkbench.run());
+  await untilPaused(page);
+  s = await wb(page, () => window.korvelleWorkbench.state());
+  check("Run goes on from a breakpoint and stops there again", s.PC === address && s.count > first);
+  // A label-only line takes the breakpoint of the instruction below it.
+  const labelLine = sourceLines.findIndex((text, i) => /^\w+:\s*(;.*)?$/.test(text) &&
+    /^[0-9A-F]{3}  [0-9A-F]{4}/.test(listed[i + 1] ?? "")) + 1;
+  if (labelLine > 0) {
+    check("a breakpoint asked for on a label's line goes to its instruction",
+      (await wb(page, (l) => window.korvelleWorkbench.setBreakpoint(l), labelLine)) === labelLine + 1);
+  }
+  await wb(page, () => {
+    for (const l of window.korvelleWorkbench.breakpoints()) window.korvelleWorkbench.clearBreakpoint(l);
+  });
+  check("breakpoints clear", (await wb(page, () => window.korvelleWorkbench.breakpoints())).length === 0);
+  // A click in the gutter, on a small program.
+  await wb(page, (text) => window.korvelleWorkbench.setSource(text), "        ld v0, 0\nloop:   add v0, 1\n        ld v1, v0\n        jp loop\n");
+  // The breakpoint gutter, at the height of line 3's number.
+  const clickGutter = async (line) => {
+    const number = await page.locator(".cm-lineNumbers .cm-gutterElement", { hasText: new RegExp(`^${line}$`) }).boundingBox();
+    const gutter = await page.locator(".cm-breakpoint-gutter").boundingBox();
+    await page.mouse.click(gutter.x + gutter.width / 2, number.y + number.height / 2);
+  };
+  await clickGutter(3);
+  check("a click in the gutter sets a breakpoint on that line", same(await wb(page, () => window.korvelleWorkbench.breakpoints()), [3]));
+  await wb(page, () => window.korvelleWorkbench.run());
+  await untilPaused(page);
+  s = await wb(page, () => window.korvelleWorkbench.state());
+  check("and the run stops before it: PC 0x204, after two instructions", s.PC === 0x204 && s.count === 2, JSON.stringify(s));
+  await wb(page, () => window.korvelleWorkbench.run());
+  await untilPaused(page);
+  s = await wb(page, () => window.korvelleWorkbench.state());
+  check("once round the loop, again", s.PC === 0x204 && s.count === 5 && s.V[0] === 2);
+  await clickGutter(3);
+  check("a second click clears it", (await wb(page, () => window.korvelleWorkbench.breakpoints())).length === 0);
+  // Step to frame: stops right after an FX07 that read 0.
+  await wb(page, (text) => window.korvelleWorkbench.setSource(text), randomSource);
+  // The memory view: the four bytes that ld [i], v3 writes (V0..V3) show
+  // as changed; PC and I are marked.
+  await wb(page, () => window.korvelleWorkbench.step(5));
+  await page.click("#step");
+  const marks = await page.evaluate(() => ({
+    changed: [...document.querySelectorAll("#memory .changed")].map((e) => e.textContent),
+    pc: document.querySelectorAll("#memory .pc").length,
+    index: document.querySelectorAll("#memory .index").length,
+  }));
+  const written = await wb(page, () => window.korvelleWorkbench.state());
+  check("the memory view shows the bytes an instruction wrote as changed, and marks PC and I",
+    same(marks.changed.map((t) => parseInt(t, 16)), written.V.slice(0, 4)) && marks.pc === 2 && marks.index === 1,
+    JSON.stringify({ marks, V3: written.V[3] }));
+  const sprite = (await page.textContent("#sprite")).split("\n");
+  check("the sprite view shows the bytes from I as rows of pixels", sprite.length === 15 &&
+    sprite[0] === `${written.I.toString(16).toUpperCase().padStart(3, "0")} 00 ········`, sprite[0]);
+  await page.click("#back");
+  check("Step back goes back one instruction", (await wb(page, () => window.korvelleWorkbench.state())).count === 5);
+  await wb(page, () => window.korvelleWorkbench.reset());
+  await page.click("#frame");
+  const framed = await wb(page, () => window.korvelleWorkbench.state());
+  await wb(page, (n) => window.korvelleWorkbench.seek(n - 1), framed.count);
+  const before = await wb(page, () => window.korvelleWorkbench.state());
+  check("Step to frame stops after the program read a delay timer of 0",
+    framed.count > 0 && framed.V[5] === 0 && before.PC === 0x214 && before.DT === 0, JSON.stringify({ framed, before }));
+  await context.close();
+}
+
+// 4. Files: downloads, the share link, a reload, a ROM without source.
+{
+  const { page, context } = await openWorkbench();
+  for (const game of games) {
+    await page.selectOption("#example", game);
+    const source = readFileSync(join(romSource, game), "utf8");
+    await page.waitForFunction((text) => window.korvelleWorkbench.source() === text, source);
+    const [rom] = await Promise.all([page.waitForEvent("download"), page.click("#download-rom")]);
+    check(`${game}: the downloaded ROM is byte for byte korvelle-asm's`,
+      same([...readFileSync(await rom.path())], asm(source).bytes), rom.suggestedFilename());
+    const [text] = await Promise.all([page.waitForEvent("download"), page.click("#download-source")]);
+    check(`${game}: the downloaded source is the source`, readFileSync(await text.path(), "utf8") === source);
+  }
+  const work = "; my work\n        ld v0, 5\nloop:   jp loop\n";
+  await wb(page, (text) => window.korvelleWorkbench.setSource(text), work);
+  await page.click("#share");
+  const link = await page.waitForFunction(() => document.getElementById("share-link").value).then((h) => h.jsonValue());
+  check("the share link holds the source in the fragment", new URL(link).hash.startsWith("#src="));
+  const other = await openWorkbench(null, new URL(link).hash);
+  check("the share link reopens the same source in a fresh browser",
+    (await wb(other.page, () => window.korvelleWorkbench.source())) === work);
+  await other.page.click(".cm-content");
+  await other.page.keyboard.press("Control+End");
+  await other.page.keyboard.type("; more\n");
+  await other.page.waitForFunction(() => /; more/.test(JSON.parse(localStorage.getItem("korvelle-workbench") || "{}").source));
+  await other.page.reload();
+  await other.page.waitForSelector("body[data-ready]");
+  check("edited, the shared source is work in progress that a reload keeps",
+    (await wb(other.page, () => window.korvelleWorkbench.source())) === work + "; more\n");
+  await other.context.close();
+  // A reload keeps the work.
+  await page.goto(`${url}workbench.html`);
+  await page.waitForSelector("body[data-ready]");
+  await page.click(".cm-content");
+  await page.keyboard.press("Control+End");
+  await page.keyboard.type("; typed before the reload\n");
+  const before = await wb(page, () => window.korvelleWorkbench.source());
+  await wb(page, () => window.korvelleWorkbench.setSeed(99));
+  await page.waitForFunction((text) => JSON.parse(localStorage.getItem("korvelle-workbench") || "{}").source === text, before);
+  await page.reload();
+  await page.waitForSelector("body[data-ready]");
+  check("a reload keeps the work", (await wb(page, () => window.korvelleWorkbench.source())) === before);
+  check("and the seed", (await page.inputValue("#seed")) === "99");
+  // A ROM opened without its source.
+  const romBytes = asm(readFileSync(join(romSource, "keypad.asm"), "utf8")).bytes;
+  writeFileSync(join(scratch, "mystery.ch8"), Buffer.from(romBytes));
+  const [chooser] = await Promise.all([page.waitForEvent("filechooser"), page.click("#open")]);
+  await chooser.setFiles(join(scratch, "mystery.ch8"));
+  await page.waitForFunction(() => window.korvelleWorkbench.source().startsWith("; Disassembled from mystery.ch8"));
+  const opened = await wb(page, () => window.korvelleWorkbench.source());
+  check("a ROM opened without source shows its disassembly in the editor", /^\s+\w+/m.test(opened.split("\n")[1]));
+  check("which reassembles to the same bytes", same(await wb(page, () => window.korvelleWorkbench.rom()), romBytes));
+  await wb(page, () => {
+    window.korvelleWorkbench.setSeed(3);
+    window.korvelleWorkbench.hold("7", 10, 900);
+    window.korvelleWorkbench.step(1000);
+  });
+  const ran = await wb(page, () => window.korvelleWorkbench.state());
+  check("and it runs as korvelle-run runs the ROM", same(machineFields(ran), runner(romBytes, 1000, 3, [{ keys: "7", from: 10, to: 900 }]).state));
+  check("the view around PC shows its disassembly", (await page.textContent("#disassembly")).includes(`${ran.PC.toString(16).toUpperCase().padStart(3, "0")}`));
+  // A file larger than the program area is refused, and the work stays.
+  writeFileSync(join(scratch, "huge.ch8"), Buffer.alloc(3585));
+  const [big] = await Promise.all([page.waitForEvent("filechooser"), page.click("#open")]);
+  await big.setFiles(join(scratch, "huge.ch8"));
+  const refused = await page.waitForFunction(() => /larger than the 3584 bytes/.test(document.getElementById("status").textContent))
+    .then(() => true, () => false);
+  check("a ROM larger than the program area is refused, and the source stays",
+    refused && (await wb(page, () => window.korvelleWorkbench.source())) === opened);
+  // Pictures.
+  const [png] = await Promise.all([page.waitForEvent("download"), page.click("#png")]);
+  const pngBytes = readFileSync(await png.path());
+  check("the PNG is a 256 x 128 PNG", pngBytes.subarray(1, 4).toString() === "PNG" &&
+    pngBytes.readUInt32BE(16) === 256 && pngBytes.readUInt32BE(20) === 128);
+  // Play in Korvelle: the player's tab gets the ROM.
+  const [player] = await Promise.all([context.waitForEvent("page"), page.click("#play")]);
+  const played = await player.waitForFunction((size) => document.getElementById("log").textContent
+    .includes(`/chosen/mystery opened (${size}B)`), romBytes.length, { timeout: 20000 }).then(() => true, () => false);
+  check("Play in Korvelle opens the player with the ROM", played);
+  // The GIF of a run whose display changes all the time.
+  await wb(page, (text) => window.korvelleWorkbench.setSource(text), randomSource);
+  await wb(page, () => window.korvelleWorkbench.step(4000));
+  const gif = await wb(page, async () => {
+    const bytes = window.korvelleWorkbench.gif();
+    const decoder = new ImageDecoder({ data: bytes, type: "image/gif" });
+    await decoder.tracks.ready;
+    const frames = decoder.tracks.selectedTrack.frameCount;
+    const { image } = await decoder.decode({ frameIndex: frames - 1 });
+    const canvas = new OffscreenCanvas(256, 128);
+    const context = canvas.getContext("2d");
+    context.drawImage(image, 0, 0);
+    const data = context.getImageData(0, 0, 256, 128).data;
+    const rows = [];
+    for (let y = 0; y < 32; y++) {
+      let row = "";
+      for (let x = 0; x < 64; x++) row += data[((y * 4 + 1) * 256 + x * 4 + 1) * 4] > 127 ? "#" : ".";
+      rows.push(row);
+    }
+    return { frames, rows };
+  });
+  const now = await wb(page, () => window.korvelleWorkbench.state());
+  // A frame every 20 ms of the last 5 s, less those that show no change.
+  check("the GIF decodes, frame by frame, its last frame the display now",
+    gif.frames > 20 && gif.frames <= 251 && same(gif.rows, now.display), JSON.stringify({ frames: gif.frames }));
+  check("and making it leaves the run where it stood", now.count === 4000);
+  await context.close();
+}
+
+// 5. The keyboard alone, and axe-core.
+{
+  const { page, context } = await openWorkbench();
+  await wb(page, (text) => window.korvelleWorkbench.setSource(text), readFileSync(join(romSource, "keypad.asm"), "utf8"));
+  await page.focus("#example");
+  const reach = async (id) => {
+    for (let i = 0; i < 80; i++) {
+      if ((await page.evaluate(() => document.activeElement.id)) === id) return true;
+      await page.keyboard.press("Tab");
+    }
+    return false;
+  };
+  check("Tab reaches the Step button", await reach("step"));
+  await page.keyboard.press("Enter");
+  check("Enter steps one instruction", (await wb(page, () => window.korvelleWorkbench.state())).count === 1);
+  check("Tab reaches Run", await page.focus("#example").then(() => reach("run")));
+  await page.keyboard.press("Enter");
+  check("Enter runs", (await wb(page, () => window.korvelleWorkbench.state())).running);
+  check("Tab reaches the display", await reach("display"));
+  const pressedAt = (await wb(page, () => window.korvelleWorkbench.state())).count;
+  await page.keyboard.down("KeyW");
+  const held = await page.waitForFunction(() => /5@\d+/.test(document.getElementById("holds").textContent))
+    .then(() => true, () => false);
+  await page.keyboard.up("KeyW");
+  const recorded = await page.textContent("#holds");
+  check("a key held on the focused display is recorded as keypad 5 at the count", held &&
+    Number(recorded.match(/5@(\d+)/)?.[1]) >= pressedAt, recorded);
+  await page.focus("#run");
+  await page.keyboard.press("Enter");
+  check("Enter on Pause pauses", !(await wb(page, () => window.korvelleWorkbench.state()).then((s) => s.running)));
+  // Keys pressed on the display are recorded at the count, and replayed;
+  // pressed again after going back, they replace what was recorded after.
+  await page.focus("#forget");
+  await page.keyboard.press("Enter");
+  check("Forget keys drops the recorded keys", (await page.textContent("#holds")) === "No keys recorded.");
+  await wb(page, () => window.korvelleWorkbench.reset());
+  await page.focus("#display");
+  const keysAt = async (plan) => {
+    for (const [action, value] of plan) {
+      if (action === "step") await wb(page, (n) => window.korvelleWorkbench.step(n), value);
+      else if (action === "seek") await wb(page, (n) => window.korvelleWorkbench.seek(n), value);
+      else await page.keyboard[action](value);
+    }
+  };
+  await keysAt([["step", 100], ["down", "KeyW"], ["step", 100], ["up", "KeyW"], ["step", 100]]);
+  const keypadBytes = asm(readFileSync(join(romSource, "keypad.asm"), "utf8")).bytes;
+  check("keys pressed on the display are recorded with the count",
+    (await page.textContent("#holds")) === "Keys recorded: 5@100-200");
+  await wb(page, () => window.korvelleWorkbench.seek(250));
+  check("and replayed: a seek shows korvelle-run's state with those holds", same(machineFields(await wb(page,
+    () => window.korvelleWorkbench.state())), runner(keypadBytes, 250, 1, [{ keys: "5", from: 100, to: 200 }]).state));
+  await keysAt([["seek", 150], ["down", "KeyX"], ["step", 50], ["up", "KeyX"], ["step", 30]]);
+  check("keys pressed after going back replace the ones recorded after that point",
+    (await page.textContent("#holds")) === "Keys recorded: 5@100-150 0@150-200", await page.textContent("#holds"));
+  const command = (await page.textContent("#command")).split(" ");
+  writeFileSync(join(scratch, "keys.ch8"), Buffer.from(keypadBytes));
+  check("the page shows the korvelle-run command of the run so far, and it prints the page's state",
+    command[0] === "korvelle-run" && execFileSync(join(tools, "korvelle-run"), [join(scratch, "keys.ch8"), ...command.slice(2)])
+      .toString() === (await wb(page, () => window.korvelleWorkbench.runnerText())), command.join(" "));
+  check("and the run follows the new keys", same(machineFields(await wb(page, () => window.korvelleWorkbench.state())),
+    runner(keypadBytes, 230, 1, [{ keys: "5", from: 100, to: 150 }, { keys: "0", from: 150, to: 200 }]).state));
+  // A tap on the on-screen keypad while paused holds its key for the next
+  // instruction.
+  await page.focus("#keypad button:nth-child(6)");
+  await page.keyboard.press("Space");
+  check("a tap on the on-screen keypad while paused holds its key for one instruction",
+    (await page.textContent("#holds")).endsWith(" 5@230-231"), await page.textContent("#holds"));
+  await wb(page, () => window.korvelleWorkbench.clearHolds());
+  // F9 in the editor sets a breakpoint on the cursor's line.
+  await page.focus(".cm-content");
+  await page.keyboard.press("Control+Home");
+  const firstCode = (await wb(page, () => window.korvelleWorkbench.source())).split("\n")
+    .findIndex((t) => /^\s+[a-z]/i.test(t) && !/^\s*;/.test(t));
+  for (let i = 0; i < firstCode; i++) await page.keyboard.press("ArrowDown");
+  await page.keyboard.press("F9");
+  check("F9 in the editor sets a breakpoint on the cursor's line",
+    same(await wb(page, () => window.korvelleWorkbench.breakpoints()), [firstCode + 1]));
+  await page.addScriptTag({ path: join(here, "node_modules/axe-core/axe.min.js") });
+  const violations = await page.evaluate(async () => (await window.axe.run()).violations
+    .filter((v) => v.impact === "serious" || v.impact === "critical")
+    .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`));
+  check("axe-core reports no serious or critical violation", violations.length === 0, violations.join("\n  "));
+  await context.close();
+}
+
+// 6. Figures: assembling pong, 1,000,000 instructions at fast, a seek into
+//    them, and what the workbench adds to the site.
+{
+  const { page, context } = await openWorkbench();
+  const pong = readFileSync(join(romSource, "pong.asm"), "utf8");
+  const figures = await page.evaluate(async (text) => {
+    const w = window.korvelleWorkbench;
+    w.setSource(text);
+    const times = [];
+    for (let i = 0; i < 21; i++) {
+      const start = performance.now();
+      w.rom();
+      times.push(performance.now() - start);
+    }
+    times.sort((a, b) => a - b);
+    w.setSpeed("fast");
+    w.reset();
+    const start = performance.now();
+    w.run(1000000);
+    while (w.state().running) await new Promise((resolve) => requestAnimationFrame(resolve));
+    const ran = performance.now() - start;
+    const count = w.state().count;
+    const seeks = [];
+    for (const target of [999999, 1, 500000, 123457, 876543, 2, 999000]) {
+      const at = performance.now();
+      w.seek(target);
+      seeks.push(performance.now() - at);
+    }
+    seeks.sort((a, b) => a - b);
+    return { assemble: times[10], ran, count, seek: seeks[3], slowest: seeks[6] };
+  }, pong);
+  console.log(`  assembling rom-src/pong.asm: ${figures.assemble.toFixed(2)} ms (median of 21)`);
+  console.log(`  1,000,000 instructions at fast: ${figures.ran.toFixed(0)} ms`);
+  console.log(`  a seek into that run, every view redrawn: ${figures.seek.toFixed(2)} ms (median of 7), ` +
+    `${figures.slowest.toFixed(2)} ms at the slowest`);
+  // Play speed: the loop never owes more than the time gone by allows.
+  const play = await page.evaluate(async () => {
+    const w = window.korvelleWorkbench;
+    w.setSpeed("play");
+    w.reset();
+    const frame = () => new Promise((resolve) => requestAnimationFrame(() => resolve(performance.now())));
+    const start = await frame();
+    w.run();
+    await new Promise((resolve) => setTimeout(resolve, 2000));
+    const end = await frame();
+    const count = w.state().count;
+    w.pause();
+    return { count, elapsed: end - start };
+  });
+  console.log(`  instructions a second at play speed: ${((play.count * 1000) / play.elapsed).toFixed(1)}`);
+  check("play speed never runs faster than 500 instructions a second", play.count > 0 && play.count <= play.elapsed / 2 + 1);
+  check("the run at fast stopped at the count asked for", figures.count === 1000000);
+  // A longer run, past the point where every other snapshot is let go:
+  // seeks still land on korvelle-run's states.
+  await page.evaluate(async () => {
+    const w = window.korvelleWorkbench;
+    w.setSpeed("fast");
+    w.run(5000000);
+    while (w.state().running) await new Promise((resolve) => requestAnimationFrame(resolve));
+  });
+  const pongBytes = asm(pong).bytes;
+  for (const target of [4500001, 1234567, 4999999]) {
+    const seen = await wb(page, (n) => (window.korvelleWorkbench.seek(n), window.korvelleWorkbench.state()), target);
+    check(`after 5,000,000 instructions, seek(${target}) is korvelle-run's state`, seen.count === target &&
+      same(machineFields(seen), runner(pongBytes, target, 1, []).state));
+  }
+  const added = ["workbench.html", "workbench.bundle.js", "korvelle-workbench.js", "korvelle-workbench.wasm",
+    "examples/examples.json", ...games.map((g) => `examples/${g}`)];
+  const bytes = added.reduce((sum, f) => sum + gzipSync(readFileSync(join(site, f)), { level: 9 }).length, 0);
+  console.log(`  what the workbench adds to the site: ${bytes} bytes gzipped`);
+  await context.close();
+}
+
+check("no error on the console", consoleErrors.length === 0, consoleErrors.join("\n  "));
+await browser.close();
+server.kill();
+finish();

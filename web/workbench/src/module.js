@@ -1,0 +1,63 @@
+// korvelle-workbench.wasm as the page uses it: every call into the module,
+// with the copying of bytes and texts across its memory, in one place.
+
+// Opens the module; the machine in it starts with no ROM, seed 1.
+export async function openWorkbenchModule() {
+  const wasm = await createWorkbenchModule();
+  const call = (name, ret, args, values) => wasm.ccall(name, ret, args, values);
+  // bytes in the module's memory for the length of use(pointer), with a NUL
+  // after them for the calls that take a text.
+  const withBytes = (bytes, use) => {
+    const pointer = wasm._malloc(bytes.length + 1);
+    wasm.HEAPU8.set(bytes, pointer);
+    wasm.HEAPU8[pointer + bytes.length] = 0;
+    try {
+      return use(pointer);
+    } finally {
+      wasm._free(pointer);
+    }
+  };
+  const heap = (at, length) => wasm.HEAPU8.slice(at, at + length);
+
+  return {
+    // korvelle-asm on text, its messages naming file: { ok, diagnostics,
+    // places: [{ line, address, length }], text, bytes }.
+    assemble(text, file) {
+      const result = JSON.parse(withBytes(new TextEncoder().encode(text),
+        (pointer) => call("wbAssemble", "string", ["number", "string"], [pointer, file])));
+      result.bytes = heap(call("wbAssembledBytes", "number", [], []), call("wbAssembledSize", "number", [], []));
+      result.places = result.places.map(([line, address, length]) => ({ line, address, length }));
+      return result;
+    },
+    // korvelle-dis's source for a ROM image.
+    disassemble: (bytes) =>
+      withBytes(bytes, (pointer) => call("wbDisassemble", "string", ["number", "number"], [pointer, bytes.length])),
+    // The assembler text of the word at address in the machine's memory.
+    disassembleWord: (address) => call("wbDisassembleWord", "string", ["number"], [address]),
+    // A new ROM and a reset; false (and nothing changed) past 3584 bytes.
+    load: (bytes) => withBytes(bytes, (pointer) => call("wbLoad", "number", ["number", "number"], [pointer, bytes.length])) === 1,
+    setSeed: (seed) => call("wbSetSeed", null, ["number"], [seed]),
+    reset: () => call("wbReset", null, [], []),
+    addHold: (key, from, to) => call("wbAddHold", null, ["number", "number", "number"], [key, from, to]),
+    releaseHold: (key, at) => call("wbReleaseHold", null, ["number", "number"], [key, at]),
+    forgetHoldsFrom: (count) => call("wbForgetHoldsFrom", null, ["number"], [count]),
+    clearHolds: () => call("wbClearHolds", null, [], []),
+    // [[key, from, to], ...], to -1 for a key never released.
+    holds: () => JSON.parse(call("wbHolds", "string", [], [])),
+    run: (steps, mode) => call("wbRun", "number", ["number", "number"], [steps, mode]),
+    seek: (count) => call("wbSeek", null, ["number"], [count]),
+    count: () => call("wbCount", "number", [], []),
+    furthest: () => call("wbFurthest", "number", [], []),
+    setBreakpoint: (address, on) => call("wbSetBreakpoint", null, ["number", "number"], [address, on ? 1 : 0]),
+    clearBreakpoints: () => call("wbClearBreakpoints", null, [], []),
+    // V0..VF, I, PC, SP, DT, then the sixteen stack entries.
+    registers() {
+      const at = call("wbRegisters", "number", [], []) / 2;
+      return wasm.HEAPU16.slice(at, at + 36);
+    },
+    memory: () => heap(call("wbMemory", "number", [], []), 4096),
+    display: () => heap(call("wbDisplay", "number", [], []), 2048),
+    // What korvelle-run --registers prints at this point.
+    runnerText: () => call("wbRunnerText", "string", [], []),
+  };
+}
