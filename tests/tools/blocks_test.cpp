@@ -18,41 +18,15 @@
 
 #include "assembler.h"
 #include "core/delay_timer.h"
+#include "rom_play.h"
 #include "runner.h"
 
 namespace {
 
 const std::string kRoot = KORVELLE_SOURCE_DIR;
 
-std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The addresses of rom-src/blocks.asm's labels.
-const std::map<std::string, std::uint16_t>& labels() {
-    static const std::map<std::string, std::uint16_t> found = [] {
-        std::map<std::string, std::uint16_t> names;
-        const Assembly assembly = assemble(readText(kRoot + "/rom-src/blocks.asm"));
-        for (const ListingLine& line : assembly.listing) {
-            const std::size_t colon = line.source.find(':');
-            if (colon != std::string::npos && colon > 0 && line.source[0] != ' ' && line.source[0] != ';')
-                names[line.source.substr(0, colon)] = line.address;
-        }
-        return names;
-    }();
-    return found;
-}
-
 std::uint16_t label(const std::string& name) {
-    const auto found = labels().find(name);
-    if (found == labels().end()) {
-        ADD_FAILURE() << "no label " << name;
-        return 0;
-    }
-    return found->second;
+    return romLabel("blocks", name);
 }
 
 // What the game is, as a player sees it: a well of 10 x 15 cells of 2 x 2

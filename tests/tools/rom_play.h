@@ -6,14 +6,48 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "assembler.h"
 #include "core/cpu.h"
 #include "core/delay_timer.h"
 #include "runner.h"
+
+// The whole of a file, as text.
+inline std::string readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The address of a label of rom-src/NAME.asm (a line that starts with
+// "label:"); a test failure, and 0, when the source has none.
+inline std::uint16_t romLabel(const std::string& name, const std::string& label) {
+    static std::map<std::string, std::map<std::string, std::uint16_t>> sources;
+    auto source = sources.find(name);
+    if (source == sources.end()) {
+        std::map<std::string, std::uint16_t> labels;
+        const std::string path = std::string(KORVELLE_SOURCE_DIR) + "/rom-src/" + name + ".asm";
+        for (const ListingLine& line : assemble(readText(path)).listing) {
+            const std::size_t colon = line.source.find(':');
+            if (colon != std::string::npos && colon > 0 && line.source.find_first_of(" \t;") > colon)
+                labels[line.source.substr(0, colon)] = line.address;
+        }
+        source = sources.emplace(name, std::move(labels)).first;
+    }
+    const auto found = source->second.find(label);
+    if (found != source->second.end()) return found->second;
+    ADD_FAILURE() << "rom-src/" << name << ".asm has no label " << label;
+    return 0;
+}
 
 struct RomPlay {
     struct Presentation {

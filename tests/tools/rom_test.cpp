@@ -18,13 +18,6 @@
 
 namespace {
 
-std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 const std::string kRoot = KORVELLE_SOURCE_DIR;
 
 class BundledRom : public testing::TestWithParam<const char*> {};

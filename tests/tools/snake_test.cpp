@@ -18,34 +18,15 @@
 
 #include "assembler.h"
 #include "core/delay_timer.h"
+#include "rom_play.h"
 #include "runner.h"
 
 namespace {
 
 const std::string kRoot = KORVELLE_SOURCE_DIR;
 
-std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// The address of a label of rom-src/snake.asm.
 std::uint16_t snakeLabel(const std::string& label) {
-    static const std::map<std::string, std::uint16_t> labels = [] {
-        std::map<std::string, std::uint16_t> found;
-        for (const ListingLine& line : assemble(readText(kRoot + "/rom-src/snake.asm")).listing) {
-            const std::size_t colon = line.source.find(':');
-            if (colon != std::string::npos && line.source.find_first_of(" ;") > colon)
-                found[line.source.substr(0, colon)] = line.address;
-        }
-        return found;
-    }();
-    const auto at = labels.find(label);
-    if (at != labels.end()) return at->second;
-    ADD_FAILURE() << "no label " << label;
-    return 0;
+    return romLabel("snake", label);
 }
 
 // What the game keeps where: the head's and the tail's grid index, the way
