@@ -1,15 +1,15 @@
 # The Linux program in a real X11 window: a fresh working folder, Xvfb, the
-# launcher and the cleanup shared by the X11 tests. Source it after lib.sh;
-# $1 of the script is the korvelle binary.
+# launcher and the cleanup shared by the X11 tests. Source it after lib.sh
+# and use_program.
 new_workdir
 RUN_DIR=$WORK
 source "$HERE/../../tools/x11.sh"
 source "$HERE/window_lib.sh"
 start_xvfb
 cleanup() {
-    [ -n "${pid:-}" ] && kill -KILL "$pid" 2>/dev/null
+    end_program
     [ -n "${flood:-}" ] && kill "$flood" 2>/dev/null
-    pkill -KILL -f "zenity.*$WORK" 2>/dev/null
+    dialog_gone || kill -KILL -- "-$(cat "$WORK/dialog-pid")" 2>/dev/null
     kill "$XVFB_PID" 2>/dev/null
     wait 2>/dev/null
     rm -rf "$WORK"
@@ -17,14 +17,8 @@ cleanup() {
 trap cleanup EXIT
 
 # start_program [REDIRECTIONS]: the dialog is the fake one of lib.sh where
-# $WORK/bin/zenity exists, the real zenity elsewhere. Leak reports are off:
-# the X11 and D-Bus client libraries keep allocations of their own to the
-# end of the process.
-start_program() {
-    (cd "$WORK" && eval 'exec env PATH="$WORK/bin:/usr/bin:/bin" ASAN_OPTIONS=detect_leaks=0 "$KORVELLE" \
-        >"$WORK/stdout" 2>"$WORK/stderr"' "$@") &
-    pid=$!
-}
+# $WORK/bin/zenity exists, the real zenity elsewhere.
+start_program() { REDIRECT=${1:-} launch; }
 
 # The window of a run, once its ROM runs.
 running_window() {

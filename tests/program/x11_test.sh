@@ -5,14 +5,23 @@
 # libraries keep allocations of their own to the end of the process; the
 # dummy-driver test checks the program's own with leak detection on.
 source "$(dirname "$0")/lib.sh"
+use_program "$1"
 CLOSE=$(realpath "$2")
 source "$HERE/linux_window.sh"
 source "$HERE/scenarios.sh"
 
-# zenity takes a typed path, absolute, once it has settled.
+# zenity takes a typed path, absolute. A dialog still settling can miss
+# keys: then the path is typed again over whatever arrived, until the dialog
+# takes it and goes.
 choose_in() {
-    sleep 1
-    xdotool windowfocus --sync "$1" && xdotool type --delay 30 "$WORK/rom/$2" && sleep 0.5 && xdotool key Return
+    local attempt
+    for attempt in 1 2 3; do
+        xdotool windowfocus --sync "$1" || return 1
+        [ "$attempt" -eq 1 ] || xdotool key ctrl+a
+        xdotool type --delay 30 "$WORK/rom/$2" && xdotool key Return
+        wait_until 10 window_gone "$1" && return 0
+    done
+    return 1
 }
 logged_path() { echo "$WORK/rom/$1"; }
 
