@@ -57,7 +57,8 @@ status_is() {
 # allocations of their own to the end, so leak reports are off by default;
 # a normal run under the dummy driver turns them back on.
 use_program() { KORVELLE=$(realpath "$1"); }
-PROGRAM_ENV=(ASAN_OPTIONS=detect_leaks=0)
+PROGRAM_ASAN_OPTIONS=detect_leaks=0
+PROGRAM_ENV=(ASAN_OPTIONS="$PROGRAM_ASAN_OPTIONS")
 
 # launch [ENV...]: starts the program in RUN_DIR in the background, its
 # dialog programs taken from $WORK/bin first, its output in RUN_DIR/stdout
@@ -163,7 +164,9 @@ new_workdir() {
     WORK=$(mktemp -d /tmp/korvelle-program-XXXXXX)
     mkdir -p "$WORK/rom" "$WORK/bin"
     write_key_rom "$WORK/rom/pong"
-    trap 'rm -rf "$WORK"' EXIT
+    # Only the test's own shell cleans up, not a subshell that a signal ends
+    # before it becomes the program (launch).
+    trap '[ "$BASHPID" -ne $$ ] || rm -rf "$WORK"' EXIT
 }
 
 # A ROM that draws the digit of the highest held keypad key at (8, 8), and
