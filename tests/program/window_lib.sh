@@ -10,6 +10,19 @@ press_in() {
     shift
     xdotool windowfocus --sync "$window" && xdotool key --delay 50 "$@"
 }
+# type_path_in DIALOG PATH: types PATH into the open-file dialog and Return,
+# and waits for the dialog to take it and go. A dialog still settling can
+# miss keys: then the path is typed again over whatever arrived.
+type_path_in() {
+    local attempt
+    for attempt in 1 2 3; do
+        xdotool windowfocus --sync "$1" || return 1
+        [ "$attempt" -eq 1 ] || xdotool key Home shift+End
+        xdotool type --delay 30 "$2" && xdotool key Return
+        wait_until 10 window_gone "$1" && return 0
+    done
+    return 1
+}
 # window_gone WINDOW: the window is no longer shown.
 window_gone() { ! xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable'; }
 # The colour of window pixel (x, y) in a screenshot: 1 white, 0 black, ? else.

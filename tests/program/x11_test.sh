@@ -10,19 +10,8 @@ CLOSE=$(realpath "$2")
 source "$HERE/linux_window.sh"
 source "$HERE/scenarios.sh"
 
-# zenity takes a typed path, absolute. A dialog still settling can miss
-# keys: then the path is typed again over whatever arrived, until the dialog
-# takes it and goes.
-choose_in() {
-    local attempt
-    for attempt in 1 2 3; do
-        xdotool windowfocus --sync "$1" || return 1
-        [ "$attempt" -eq 1 ] || xdotool key ctrl+a
-        xdotool type --delay 30 "$WORK/rom/$2" && xdotool key Return
-        wait_until 10 window_gone "$1" && return 0
-    done
-    return 1
-}
+# zenity takes a typed path, absolute.
+choose_in() { type_path_in "$1" "$WORK/rom/$2"; }
 logged_path() { echo "$WORK/rom/$1"; }
 
 scenario_cancel_keys_escape

@@ -1,16 +1,10 @@
 #!/usr/bin/env bash
 # The developer tools as a user runs them: exit codes, messages, outputs.
 #   cli_test.sh KORVELLE-ASM KORVELLE-RUN KORVELLE-DIS SOURCE-DIR
-set -uo pipefail
+source "$(dirname "$0")/../program/lib.sh"
 asm=$1 run=$2 dis=$3 root=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-passed=0 failed=0
-check() {
-    local what=$1
-    shift
-    if "$@"; then passed=$((passed + 1)); echo "ok: $what"; else failed=$((failed + 1)); echo "FAILED: $what"; fi
-}
 
 printf 'start: CLS\n  JP nowhere\n' >"$work/bad.asm"
 "$asm" "$work/bad.asm" -o "$work/bad.bin" 2>"$work/err"
@@ -176,5 +170,4 @@ for hold in 1@5-5 9@500-100; do
     check "--hold $hold is refused" bash -c "[ $? -eq 2 ] && grep -q 'holds nothing' '$work/err'"
 done
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+finish
