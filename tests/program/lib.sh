@@ -37,6 +37,12 @@ wait_until() {
     done
 }
 
+# eventually COMMAND...: waits up to 30 s for COMMAND to succeed, quietly;
+# the last try speaks. A check of a picture or of a process that has to go
+# waits for it this way, never for a fixed time.
+eventually() { wait_until 30 quietly "$@" || "$@"; }
+quietly() { "$@" >/dev/null 2>&1; }
+
 # strip_times [FILE...]: the log lines without their time of day and CR.
 strip_times() { sed -E 's/\r$//; s/^\[[0-9]{2}:[0-9]{2}:[0-9]{2}\]//' "$@"; }
 

@@ -143,7 +143,7 @@ run_program
 check "a dialog stopped by a signal is ended, and rom/pong runs" has_line "$LOG" $'[INFO]\tOpening rom/pong'
 check "it counts as a failed dialog" has_line "$OUT" $'[DEBUG]\tGetOpenFileName problem!: -1'
 check "standard error says why" grep -q 'dialog was stopped by a signal' "$WORK/stderr"
-check "nothing of it is left" dialog_gone
+check "nothing of it is left" eventually dialog_gone
 
 # in_tostop_terminal [ENV...]: as run_program, in a real pseudo-terminal
 # (script) set to stop a background process group that writes to it (stty

@@ -52,11 +52,6 @@ glyph_at() {
 # shoot WINDOW SHOT: a screenshot of the window (import, given no window,
 # would wait for a click instead).
 shoot() { [ -n "$1" ] && import -window "$1" "$2"; }
-# eventually COMMAND...: runs COMMAND every 0.1 s, for up to 30 s, until it
-# succeeds; a check of the picture waits for it this way, never for a fixed
-# time.
-eventually() { wait_until 30 quietly "$@" || "$@"; }
-quietly() { "$@" >/dev/null 2>&1; }
 # shows_glyph WINDOW SHOT X Y ROWS...: a new screenshot shows the glyph.
 shows_glyph() {
     local window=$1 shot=$2

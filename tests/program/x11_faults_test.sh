@@ -85,7 +85,7 @@ for signal in TERM INT HUP; do
     check "SIG$signal during the dialog ends the program at once with exit code 0" status_is 0
     check "SIG$signal: Goodbye is logged and no ROM opened" \
         bash -c "grep -qxF $'[INFO]\tGoodbye' <<<\"\$0\" && ! grep -q Opening <<<\"\$0\"" "$LOG"
-    check "SIG$signal: no dialog is left behind" groups_gone $zenity_group
+    check "SIG$signal: no dialog is left behind" eventually groups_gone $zenity_group
 done
 fake_dialog 1
 
