@@ -150,7 +150,14 @@ check "nothing of it is left" eventually dialog_gone
 # tostop). The box and the dialog run in groups of their own, which are
 # such background groups; the program's standard error is that terminal,
 # and what the terminal showed ends up in $WORK/terminal.
-program_under() { pid=$(ps -o pid= --ppid "$1" | tr -d ' '); [ -n "$pid" ] && [ "$(cat "/proc/$pid/comm")" = korvelle ]; }
+# program_under TERMINAL: sets pid once the program runs in the terminal,
+# or the terminal has ended (a start-up that fails can be over at once).
+program_under() {
+    ! kill -0 "$1" 2>/dev/null && return 0
+    pid=$(children_of "$1")
+    [ -n "$pid" ] && [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = korvelle ]
+}
+terminal_ended() { ! kill -0 "$terminal" 2>/dev/null; }
 in_tostop_terminal() {
     local command terminal
     command=$(printf 'stty tostop && exec %q >%q' "$KORVELLE" "$WORK/stdout")
@@ -158,10 +165,11 @@ in_tostop_terminal() {
         script -qec "$command" /dev/null >"$WORK/terminal" 2>&1) &
     terminal=$!
     # The shell that script starts in the terminal becomes the program.
-    if wait_until 60 program_under "$terminal" && wait_until 60 started_or_ended && timer_runs; then
+    if wait_until 60 program_under "$terminal" && ! terminal_ended && wait_until 60 started_or_ended &&
+        timer_runs; then
         kill -TERM "$pid"
     fi
-    if wait_until 60 eval '! kill -0 "$terminal" 2>/dev/null'; then
+    if wait_until 60 terminal_ended; then
         wait "$terminal"
         STATUS=$?
     else
