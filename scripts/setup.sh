@@ -17,7 +17,7 @@ windows_packages=(cmake make dpkg-dev g++-mingw-w64-x86-64-posix gcc-mingw-w64-x
 package_packages=(dpkg-dev file lintian desktop-file-utils)
 web_packages=(cmake make dpkg-dev emscripten nodejs chromium)
 test_packages=(libgtest-dev libbenchmark-dev clang libclang-rt-dev clang-format
-               xvfb xdotool x11-utils imagemagick shellcheck)
+               xvfb xdotool x11-utils x11-xserver-utils imagemagick shellcheck)
 case "$purpose" in
     run) packages=("${run_packages[@]}") ;;
     windows) packages=("${windows_packages[@]}") ;;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -38,6 +39,48 @@ bool videoIsVisible() {
     if (std::strcmp(driver, "offscreen") != 0) return true;
     const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     return requested != nullptr && std::strstr(requested, "offscreen") != nullptr;
+}
+
+// SDL falls back to its offscreen driver when every driver that could show
+// a window failed, and its error then speaks only of that fallback. Each of
+// those drivers is tried once more by name: one that comes up now (an X
+// server that was resetting, say) serves, and the reason of each that does
+// not goes to standard error, which is no sink of the log. Either way no
+// offscreen video is left behind for the FATAL box to stumble over.
+bool retryVisibleDrivers() {
+    std::fprintf(stderr, "korvelle: SDL fell back to its offscreen video driver; trying the others again\n");
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const char* name = SDL_GetVideoDriver(i);
+        // SDL lists the drivers that need no display after those that do.
+        if (std::strcmp(name, "offscreen") == 0) break;
+        if (SDL_VideoInit(name) == 0) return true;
+        std::fprintf(stderr, "korvelle: the %s video driver did not start: %s\n", name, SDL_GetError());
+    }
+    SDL_VideoQuit();
+    return false;
+}
+
+// Korvelle's icon, the one the package and korvelle.exe carry: a Pong field
+// of 16 x 16 machine pixels (bit 15 leftmost), shown at twice that size.
+constexpr std::uint16_t kIconRows[16] = {0x0000, 0x0000, 0x0100, 0x0000, 0x4100, 0x4000, 0x4100, 0x4008,
+                                         0x4108, 0x0128, 0x0008, 0x0108, 0x0000, 0x0100, 0x0000, 0x0000};
+constexpr int kIconScale = 2;
+
+// A window without it shows the desktop's generic icon; a failure here
+// costs nothing else, so it is not reported.
+void setWindowIcon(SDL_Window* window) {
+    constexpr int kSide = 16 * kIconScale;
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (icon == nullptr) return;
+    for (int y = 0; y < kSide; ++y) {
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(icon->pixels) + y * icon->pitch);
+        for (int x = 0; x < kSide; ++x) {
+            const bool lit = (kIconRows[y / kIconScale] >> (15 - x / kIconScale) & 1) != 0;
+            row[x] = lit ? 0xFFFFFFFF : 0xFF000000;
+        }
+    }
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
 }
 
 // Only a quit request and the window's own events are acted on. Every other
@@ -80,7 +123,7 @@ int startBeforeDialog(Session& session) {
     SDL_SetMainReady();
     // Held even when it fails: SDL_Init can leave half of itself started.
     session.sdl.held = true;
-    if (SDL_Init(SDL_INIT_VIDEO) < 0 || !videoIsVisible()) {
+    if (SDL_Init(SDL_INIT_VIDEO) < 0 || !(videoIsVisible() || retryVisibleDrivers())) {
         g_logger->fatal("SDL_Init failed");
         return 1;
     }
@@ -96,6 +139,7 @@ int startBeforeDialog(Session& session) {
     }
     g_logger->success("Main window created");
     muteUnusedWindowInput(session.window.get());
+    setWindowIcon(session.window.get());
 
     session.windowSurface = SDL_GetWindowSurface(session.window.get());
     if (session.windowSurface == nullptr) {
@@ -107,6 +151,10 @@ int startBeforeDialog(Session& session) {
         g_logger->fatal("Cannot create canvas surface!");
         return 1;
     }
+    // The window shows black from the start, not what was on the screen
+    // beneath it, while the dialog is up and until the first picture.
+    SDL_FillRect(session.windowSurface, nullptr, SDL_MapRGB(session.windowSurface->format, 0, 0, 0));
+    SDL_UpdateWindowSurface(session.window.get());
     return kStartGoesOn;
 }
 

@@ -21,13 +21,18 @@ void writeDebugLine(const char* line);
 // nothing else acts on them, so none can be lost however full SDL's event
 // queue is. A signal that was ignored when the program started (nohup)
 // stays ignored. Called first of all; SDL is told to leave the signals alone.
+// On POSIX it also puts SIGCHLD back to its default, so that the program's
+// own children (the dialog, the box) can be waited on whatever a parent
+// handed down.
 void watchStopSignals();
 bool stopRequested();
 
 // Asks the window system not to send window the pointer's crossings,
-// motion and buttons, which the program never reads, and gives the new
-// window the keyboard focus where nothing else gives it out (X with no
-// window manager, where the focus follows the pointer). SDL answers every
+// motion and buttons, which the program never reads, gives the new window
+// the keyboard focus where nothing else gives it out (X with no window
+// manager, where the focus follows the pointer), and a black background,
+// which X shows wherever the window is uncovered while nothing draws (the
+// dialog is up). SDL answers every
 // crossing and focus change with round trips to the X server, so a pointer
 // swept across the window tens of thousands of times would otherwise hold
 // up a quit for seconds. Where the window system is another, it does
@@ -41,7 +46,8 @@ void muteUnusedWindowInput(SDL_Window* window);
 // number, or the dialog program's exit status, and 0 for a plain cancel; on
 // Windows it is GetLastError's value, whatever the dialog left there (Wine
 // leaves 1400 on a cancel). A path that does not fit capacity is a failure,
-// never a cut path. A stop requested before or while the dialog is up ends
+// never a cut path. A dialog that a signal stops (on POSIX) is ended, and is
+// a failure with the code -1. A stop requested before or while the dialog is up ends
 // the dialog at once (with everything it started, on POSIX) and is a failure
 // with the code EINTR; stopRequested stays true.
 bool chooseFile(const char* initialDir, char* path, std::size_t capacity, long* errorCode);

@@ -33,12 +33,32 @@ constexpr int kPollMs = 20;
 
 volatile std::sig_atomic_t g_stopSignal = 0;
 
-// True once the child has ended; it is left unreaped (a zombie), so that its
+// The signals that stop a process of a background group when it writes to
+// or reads from the terminal (with `stty tostop` for writes). The box and
+// the dialog run in groups of their own, which are background groups of the
+// program's terminal; with these ignored or blocked a write goes through and
+// a read fails, instead of stopping them for good.
+constexpr int kTerminalStopSignals[] = {SIGTTOU, SIGTTIN};
+
+enum class ChildState { running, ended, stopped };
+
+// The child's state; an ended child is left unreaped (a zombie), so that its
 // process id, which is also its group's, cannot be taken by another process.
-bool hasEnded(pid_t pid) {
+// A child that a signal has stopped could wait for ever for a SIGCONT that
+// nobody sends: it counts as stopped, and the caller ends it.
+ChildState childState(pid_t pid) {
     siginfo_t info{};
-    return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-           info.si_pid == pid;
+    if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WSTOPPED | WNOHANG | WNOWAIT) != 0) {
+        // ECHILD: nothing left to wait for.
+        return errno == EINTR ? ChildState::running : ChildState::ended;
+    }
+    if (info.si_pid != pid) return ChildState::running;
+    return info.si_code == CLD_STOPPED || info.si_code == CLD_TRAPPED ? ChildState::stopped
+                                                                      : ChildState::ended;
+}
+
+bool hasEnded(pid_t pid) {
+    return childState(pid) == ChildState::ended;
 }
 
 int reap(pid_t pid) {
@@ -50,12 +70,14 @@ int reap(pid_t pid) {
 
 // Ends the process group that pid leads: SIGTERM, a short grace, then
 // SIGKILL for whatever is still there (a dialog that ignores SIGTERM, the
-// real dialog behind a wrapper script). Reaps pid.
-void endGroup(pid_t pid) {
+// real dialog behind a wrapper script). Reaps pid and returns its status.
+int endGroup(pid_t pid) {
     kill(-pid, SIGTERM);
+    // A stopped process acts on SIGTERM only once it is continued.
+    kill(-pid, SIGCONT);
     for (int waited = 0; waited < kGraceMs && !hasEnded(pid); waited += kPollMs) poll(nullptr, 0, kPollMs);
     kill(-pid, SIGKILL);
-    reap(pid);
+    return reap(pid);
 }
 
 // Runs a dialog program with argv (no shell is involved) in a process group
@@ -81,7 +103,12 @@ int runDialog(char* const argv[], char* path, std::size_t capacity, int* status,
     sigemptyset(&defaults);
     sigaddset(&defaults, SIGPIPE);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF);
+    sigset_t mask;
+    pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+    for (const int signal : kTerminalStopSignals) sigaddset(&mask, signal);
+    posix_spawnattr_setsigmask(&attributes, &mask);
+    posix_spawnattr_setflags(&attributes,
+                             POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     pid_t pid = 0;
     const int spawnError = posix_spawnp(&pid, argv[0], &actions, &attributes, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -121,8 +148,16 @@ int runDialog(char* const argv[], char* path, std::size_t capacity, int* status,
             *status = 0;
             return 0;
         }
+        const ChildState state = childState(pid);
+        if (state == ChildState::stopped) {
+            std::fprintf(stderr, "korvelle: the open-file dialog was stopped by a signal; it is ended\n");
+            *status = endGroup(pid);
+            close(pipeEnds[0]);
+            path[0] = '\0';
+            return 0;
+        }
         // Once the program has ended, what it wrote is all in the pipe.
-        ended = hasEnded(pid);
+        ended = state == ChildState::ended;
         if (ended) fcntl(pipeEnds[0], F_SETFL, O_NONBLOCK);
         if (!ended && poll(&output, 1, kPollMs) <= 0) continue;
         // After an end of file the pipe is no longer watched; the loop then
@@ -159,6 +194,8 @@ void showMessageBox(const char* caption, const char* text) {
     if (pid == 0) {
         setpgid(0, 0);
         for (const int signal : kStopSignals) std::signal(signal, SIG_DFL);
+        // Inherited by whatever SDL starts to show the box.
+        for (const int signal : kTerminalStopSignals) std::signal(signal, SIG_IGN);
         // Standard error is no sink of the log; it only tells a developer
         // why a box never showed.
         if (SDL_ShowSimpleMessageBox(0, caption, text, nullptr) != 0) {
@@ -167,8 +204,11 @@ void showMessageBox(const char* caption, const char* text) {
         _exit(0);
     }
     setpgid(pid, pid);
-    while (!hasEnded(pid)) {
-        if (g_stopSignal != 0) {
+    for (ChildState state = childState(pid); state != ChildState::ended; state = childState(pid)) {
+        if (state == ChildState::stopped) {
+            std::fprintf(stderr, "korvelle: the message box was stopped by a signal; it is closed\n");
+        }
+        if (g_stopSignal != 0 || state == ChildState::stopped) {
             endGroup(pid);
             return;
         }
@@ -187,6 +227,12 @@ void writeDebugLine(const char* line) {
 }
 
 void watchStopSignals() {
+    // A parent that ignores SIGCHLD (a shell, a service manager, a game
+    // launcher) hands that down, and then the kernel reaps the program's own
+    // children at once, so that no wait would ever see the dialog or the box
+    // end. SIGCHLD is no stop signal: it is put back to its default, which
+    // changes nothing else.
+    std::signal(SIGCHLD, SIG_DFL);
     for (const int signal : kStopSignals) {
         struct sigaction current {};
         sigaction(signal, nullptr, &current);
@@ -216,6 +262,11 @@ void muteUnusedWindowInput(SDL_Window* window) {
     constexpr long kUnused = EnterWindowMask | LeaveWindowMask | PointerMotionMask | ButtonPressMask |
                              ButtonReleaseMask | KeymapStateMask;
     XSelectInput(display, xWindow, attributes.your_event_mask & ~kUnused);
+    // Wherever the window is uncovered before its first picture, above all
+    // while the main thread waits in the dialog and nothing redraws, X fills
+    // it with this background: black, not whatever was on the screen.
+    XSetWindowBackground(display, xWindow, BlackPixel(display, XScreenNumberOfScreen(attributes.screen)));
+    XClearWindow(display, xWindow);
     // With no window manager to give out the focus, X lets it follow the
     // pointer, and every crossing becomes a focus change, which SDL answers
     // with three more round trips. The new window takes the focus, as a

@@ -5,10 +5,8 @@
 # left installed: a machine that already has a korvelle package keeps it,
 # and the install cases are skipped there.
 #   package_test.sh DEB
-set -uo pipefail
 DEB=$(realpath "$1")
-HERE=$(cd "$(dirname "$0")" && pwd)
-source "$HERE/../program/lib.sh" /usr/bin/true
+source "$(dirname "$0")/../program/lib.sh"
 source "$HERE/../x11/x11.sh"
 RUN_DIR=/nonexistent
 source "$HERE/../program/window_lib.sh"
@@ -43,8 +41,7 @@ fi
 home=$(mktemp -d /tmp/korvelle-home-XXXXXX)
 folder=$home/.local/share/korvelle
 cleanup() {
-    [ -n "${pid:-}" ] && kill -KILL "$pid" 2>/dev/null
-    pkill -KILL -f "zenity.*$home" 2>/dev/null
+    end_program
     [ -n "${XVFB_PID:-}" ] && kill "$XVFB_PID" 2>/dev/null
     wait 2>/dev/null
     DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq korvelle >/dev/null 2>&1
@@ -64,7 +61,12 @@ start_program() {
 start_program
 dialog=$(dialog_window)
 check "the installed korvelle opens its dialog" [ -n "$dialog" ]
-in_folder() { pgrep -f "zenity .*--filename=$folder/rom/" >/dev/null; }
+# The dialog is the program's child; its arguments tell the folder.
+in_folder() {
+    local dialog
+    dialog=$(children_of "$pid")
+    [ -n "$dialog" ] && tr '\0' '\n' <"/proc/$dialog/cmdline" | grep -qxF -- "--filename=$folder/rom/"
+}
 check "in the rom folder of ~/.local/share/korvelle" in_folder
 check "which holds the bundled ROMs" bash -c "cmp -s '$folder/rom/pong' /usr/share/korvelle/rom/pong &&
                                              cmp -s '$folder/rom/keypad' /usr/share/korvelle/rom/keypad &&
@@ -87,8 +89,7 @@ dialog=$(dialog_window)
 check "a second start keeps the user's ROM" [ -f "$folder/rom/mine" ]
 check "and the user's change to a bundled ROM" [ "$(cat "$folder/rom/pong")" = "my own pong" ]
 check "and copies in the bundled ROM that went missing" cmp -s "$folder/rom/keypad" /usr/share/korvelle/rom/keypad
-sleep 1
-xdotool windowfocus --sync "$dialog" && xdotool type --delay 30 "$folder/rom/mine" && sleep 0.5 && xdotool key Return
+type_path_in "$dialog" "$folder/rom/mine"
 check "the added ROM is there to pick, and runs" log_has $'[INFO]\tOpening '"$folder/rom/mine"
 window=$(korvelle_window)
 quit_by_escape

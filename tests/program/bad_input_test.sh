@@ -4,12 +4,14 @@
 # clear line and the right exit code, and nothing is read out of bounds (the
 # binary runs with AddressSanitizer).
 source "$(dirname "$0")/lib.sh"
+use_program "$1"
 new_workdir
 fake_dialog 1
 
-# A few seconds of the real Pong with leak detection on: no sanitizer report.
+# A few seconds of the real Pong (1500 passes) with leak detection on: no
+# sanitizer report.
 cp "$HERE/../../rom/pong" "$WORK/rom/pong"
-run_program 3 ASAN_OPTIONS=detect_leaks=1
+run_program --passes 1500
 check "rom/pong runs and quits cleanly" status_is 0
 check "with no sanitizer report" bash -c "! grep -qE 'Sanitizer|runtime error' '$WORK/stderr'"
 write_key_rom "$WORK/rom/pong"
@@ -23,24 +25,36 @@ long_path="$long_dir/$(printf 'f%.0s' $(seq 1 $((2047 - ${#long_dir} - 1))))"
 write_key_rom "$long_path"
 check "the test path is 2047 characters" [ ${#long_path} -eq 2047 ]
 fake_dialog 0 "$long_path"
-run_program 1
+run_program
 # Its log lines are longer than a message may be, so they are cut at 2047
 # characters; the file itself is read whole.
 check "a 2047-character path is opened" has_line "$OUT" $'[SUCCESS]\t'"$long_path"
 check "and runs" has_line "$OUT" $'[INFO]\tROM copied to memory'
 fake_dialog 0 "${long_path}g"
-run_program 1
+run_program
 check "a 2048-character answer falls back to rom/pong" has_line "$OUT" $'[INFO]\tOpening rom/pong'
 check "with ENAMETOOLONG" has_line "$OUT" $'[DEBUG]\tGetOpenFileName problem!: 36'
 fake_dialog 1
 
 # No display and no video driver asked for: SDL cannot start.
-(cd "$WORK" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER PATH="$WORK/bin:/usr/bin:/bin" \
-    ASAN_OPTIONS=detect_leaks=0 "$TIMEOUT" -k 5 20 "$KORVELLE" >"$WORK/stdout" 2>"$WORK/stderr")
-STATUS=$?
+run_program env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER
 check "no display at all: exit code 1" status_is 1
-check "no display at all: FATAL SDL_Init failed" grep -qF $'[FATAL]\tSDL_Init failed' "$WORK/stdout"
-run_program 1 SDL_VIDEODRIVER=offscreen
+check "no display at all: FATAL SDL_Init failed" has_line "$OUT" $'[FATAL]\tSDL_Init failed'
+# An X display that nobody serves: SDL falls back to its offscreen driver,
+# which is no start, and standard error says which driver failed and why.
+free_display=900
+while [ -e "/tmp/.X11-unix/X$free_display" ] || [ -e "/tmp/.X$free_display-lock" ]; do
+    free_display=$((free_display + 1))
+done
+run_program env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=":$free_display"
+check "an X display nobody serves: exit code 1" status_is 1
+check "an X display nobody serves: FATAL SDL_Init failed" has_line "$OUT" $'[FATAL]\tSDL_Init failed'
+check "and standard error names the fallback and the X11 driver's failure" \
+    bash -c "grep -q 'fell back to its offscreen video driver' '$WORK/stderr' &&
+             grep -q '^korvelle: the x11 video driver did not start: .' '$WORK/stderr'"
+check "and the box is tried without a crash" \
+    bash -c "! grep -qE 'Sanitizer|runtime error' '$WORK/stderr'"
+run_program SDL_VIDEODRIVER=offscreen
 check "the offscreen driver runs when asked for by name" status_is 0
 
 # A log.txt that is a symbolic link is not followed: the file it names keeps
@@ -48,7 +62,7 @@ check "the offscreen driver runs when asked for by name" status_is 0
 echo "my notes" >"$WORK/notes"
 rm -f "$WORK/log.txt"
 ln -s notes "$WORK/log.txt"
-run_program 1
+run_program
 check "a log.txt link: the program runs" status_is 0
 check "the linked file is left as it was" [ "$(cat "$WORK/notes")" = "my notes" ]
 check "and the link stays a link" [ -L "$WORK/log.txt" ]
@@ -57,9 +71,12 @@ rm "$WORK/log.txt" "$WORK/notes"
 
 # A standard output that nobody reads any more is no reason to end: the
 # program runs on and quits with 0.
-(cd "$WORK" && env -u DISPLAY PATH="$WORK/bin:/usr/bin:/bin" SDL_VIDEODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 \
-    "$TIMEOUT" --preserve-status -k 5 -s TERM 2 "$KORVELLE" 2>"$WORK/stderr" | head -c1 >/dev/null)
-STATUS=${PIPESTATUS[0]}
+mkfifo "$WORK/pipe"
+head -c1 <"$WORK/pipe" >/dev/null &
+reader=$!
+REDIRECT='>"$WORK/pipe"' run_program
+wait "$reader"
+rm "$WORK/pipe"
 check "korvelle | head -c1: exit code 0, not SIGPIPE" status_is 0
 check "and log.txt ends with Goodbye" [ "$(tail -n 1 "$WORK/log.txt" | cut -f2)" = "Goodbye" ]
 
@@ -68,7 +85,7 @@ check "and log.txt ends with Goodbye" [ "$(tail -n 1 "$WORK/log.txt" | cut -f2)"
 name=$'\x9b31m\xc2\x9d0;title\x07 \xff \xd0\xbf\xd0\xb8\xd0\xbd\xd0\xb3'
 write_key_rom "$WORK/rom/$name"
 fake_dialog 0 "$WORK/rom/$name"
-run_program 1
+run_program
 check "a name with C1 controls is logged escaped in log.txt" \
     has_line "$LOG" $'[INFO]\tOpening '"$WORK/rom/"'\x9b31m\xc2\x9d0;title\x07 \xff '$'\xd0\xbf\xd0\xb8\xd0\xbd\xd0\xb3'
 check "and on standard output, with no C1 byte" \
@@ -83,10 +100,8 @@ if [ "$(id -u)" -eq 0 ] && disk=$(mktemp -d) && mount -t tmpfs -o size=16k tmpfs
     head -c 12000 /dev/zero >"$disk/filler" 2>/dev/null
     head -c 100000 /dev/zero >>"$disk/filler" 2>/dev/null
     truncate -s -1500 "$disk/filler"
-    (cd "$disk" && env -u DISPLAY PATH="$WORK/bin:/usr/bin:/bin" SDL_VIDEODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 \
-        "$TIMEOUT" --preserve-status -k 5 -s TERM 1 "$KORVELLE" >"$WORK/stdout" 2>"$WORK/stderr")
-    STATUS=$?
-    OUT=$(sed -E 's/^\[[0-9]{2}:[0-9]{2}:[0-9]{2}\]//' "$WORK/stdout")
+    RUN_DIR=$disk REDIRECT='>"$WORK/stdout" 2>"$WORK/stderr"' run_program
+    OUT=$(strip_times "$WORK/stdout")
     check "a full disk under log.txt: the program quits with 0" status_is 0
     check "the failure is reported once, with the reason" \
         [ "$(grep -cxF $'[ERROR]\tCannot write log.txt: No space left on device' <<<"$OUT")" -eq 1 ]
@@ -103,34 +118,33 @@ if [ "$(id -u)" -eq 0 ]; then
     cp "$KORVELLE" "$WORK/korvelle"
     chmod 755 "$WORK" "$WORK/bin" "$WORK/korvelle" "$WORK/rom" "$WORK/bin/zenity"
     chmod 644 "$WORK/rom/pong"
-    as_nobody() {  # as_nobody SECONDS [PRLIMIT-OPTION]
-        (cd "$WORK" && env -u DISPLAY PATH="$WORK/bin:/usr/bin:/bin" SDL_VIDEODRIVER=dummy \
-            ASAN_OPTIONS=detect_leaks=0 setpriv --reuid=nobody --regid=nogroup --clear-groups \
-            prlimit ${2:-} -- "$TIMEOUT" --preserve-status -k 5 -s TERM "$1" "$WORK/korvelle" \
-            >"$WORK/stdout" 2>"$WORK/stderr")
-        STATUS=$?
-        OUT=$(sed -E 's/^\[[0-9]{2}:[0-9]{2}:[0-9]{2}\]//' "$WORK/stdout")
+    as_nobody() {  # as_nobody [PRLIMIT-OPTION]
+        KORVELLE=$WORK/korvelle run_program \
+            setpriv --reuid=nobody --regid=nogroup --clear-groups prlimit ${1:-} --
     }
     touch "$WORK/log.txt"
     chmod 666 "$WORK/log.txt"
     chmod 000 "$WORK/rom/pong"
-    as_nobody 2
+    as_nobody
     check "an unreadable ROM: exit code 1" status_is 1
     check "an unreadable ROM: ERROR Cannot load" has_line "$OUT" $'[ERROR]\tCannot load rom/pong'
     chmod 644 "$WORK/rom/pong"
     : >"$WORK/log.txt"
     chmod 444 "$WORK/log.txt"
     chmod 555 "$WORK"
-    as_nobody 1
+    as_nobody
     chmod 755 "$WORK"
     check "a read-only log.txt does not stop the program" status_is 0
     check "every line still reaches standard output" has_line "$OUT" $'[INFO]\tGoodbye'
     check "log.txt is left as it was" [ ! -s "$WORK/log.txt" ]
-    # With no room for another process or thread (timeout and the program
-    # are two), neither the dialog nor the delay timer can start.
+    # With no room for another process or thread beside the program itself,
+    # neither the dialog nor the delay timer can start.
     rm -f "$WORK/log.txt"
     chmod 777 "$WORK"
-    as_nobody 2 --nproc=2
+    # The leak checker needs one more process of its own at exit, which this
+    # limit leaves no room for: its report is off for this one run.
+    KORVELLE=$WORK/korvelle run_program ASAN_OPTIONS=detect_leaks=0 \
+        setpriv --reuid=nobody --regid=nogroup --clear-groups prlimit --nproc=1 --
     check "no thread for the delay timer: exit code 1" status_is 1
     check "no thread for the delay timer: FATAL line" has_line "$OUT" $'[FATAL]\tCannot start the delay timer'
     check "the dialog that could not start is logged at DEBUG (EAGAIN)" \

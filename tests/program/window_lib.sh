@@ -2,43 +2,29 @@
 # Xvfb, on Linux and under Wine. Source it after lib.sh and tests/x11/x11.sh.
 # The host script sets RUN_DIR (the program's working folder, where log.txt
 # goes) and defines start_program, which starts the program there in the
-# background and sets pid.
+# background and sets pid; wait_exit and log_has (lib.sh) then serve.
 
-# A log line without its time and CR: what the checks compare.
-# Only a regular log.txt is read: a FIFO would block the reader.
-log_lines() { [ -f "$RUN_DIR/log.txt" ] && sed -E 's/\r$//; s/^\[[0-9:]{8}\]//' "$RUN_DIR/log.txt"; }
-
-# wait_exit SECONDS: sets STATUS (124 when the program did not end) and LOG.
-wait_exit() {
-    for _ in $(seq $(($1 * 10))); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    if kill -0 "$pid" 2>/dev/null; then
-        kill -KILL "$pid"
-        wait "$pid" 2>/dev/null
-        STATUS=124
-    else
-        wait "$pid"
-        STATUS=$?
-    fi
-    pid=""
-    LOG=$(log_lines)
-}
-# log_has LINE: waits up to 20 s for LINE to appear in log.txt.
-log_has() {
-    for _ in $(seq 200); do
-        grep -qxF -- "$1" <(log_lines) && return 0
-        sleep 0.1
-    done
-    return 1
-}
 # press_in WINDOW KEYS...: focuses the window and types the keys.
 press_in() {
     local window=$1
     shift
     xdotool windowfocus --sync "$window" && xdotool key --delay 50 "$@"
 }
+# type_path_in DIALOG PATH: types PATH into the open-file dialog and Return,
+# and waits for the dialog to take it and go. A dialog still settling can
+# miss keys: then the path is typed again over whatever arrived.
+type_path_in() {
+    local attempt
+    for attempt in 1 2 3; do
+        xdotool windowfocus --sync "$1" || return 1
+        [ "$attempt" -eq 1 ] || xdotool key Home shift+End
+        xdotool type --delay 30 "$2" && xdotool key Return
+        wait_until 10 window_gone "$1" && return 0
+    done
+    return 1
+}
+# window_gone WINDOW: the window is no longer shown.
+window_gone() { ! xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable'; }
 # The colour of window pixel (x, y) in a screenshot: 1 white, 0 black, ? else.
 pixel() {
     convert "$1" -crop "1x1+$2+$3" -format '%[fx:r==1&&g==1&&b==1 ? 1 : (r==0&&g==0&&b==0 ? 0 : 2)]' info:
@@ -66,16 +52,6 @@ glyph_at() {
 # shoot WINDOW SHOT: a screenshot of the window (import, given no window,
 # would wait for a click instead).
 shoot() { [ -n "$1" ] && import -window "$1" "$2"; }
-# eventually COMMAND...: runs COMMAND every 0.1 s, for up to 5 s, until it
-# succeeds; a check of the picture waits for it this way, never for a fixed
-# time.
-eventually() {
-    for _ in $(seq 50); do
-        "$@" >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    "$@"
-}
 # shows_glyph WINDOW SHOT X Y ROWS...: a new screenshot shows the glyph.
 shows_glyph() {
     local window=$1 shot=$2

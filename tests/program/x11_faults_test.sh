@@ -5,6 +5,7 @@
 # and control characters in a file name. $2 is the x11_close helper, $3 the
 # x11_flood one.
 source "$(dirname "$0")/lib.sh"
+use_program "$1"
 CLOSE=$(realpath "$2")
 FLOOD=$(realpath "$3")
 source "$HERE/linux_window.sh"
@@ -12,9 +13,11 @@ same_picture() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = 0 ]; }
 # shows_picture WINDOW SHOT EXPECTED: a new screenshot is that picture.
 shows_picture() { shoot "$1" "$2" && same_picture "$2" "$3"; }
 shows_other_picture() { shoot "$1" "$2" && ! same_picture "$2" "$3"; }
-# settled WINDOW SHOT: two screenshots a moment apart are the same picture.
-settled() { shoot "$1" "$2.first" && sleep 0.2 && shoot "$1" "$2" && same_picture "$2.first" "$2"; }
-no_dialog_left() { ! pgrep -f "zenity --file-selection --filename=$WORK" >/dev/null; }
+# settled WINDOW SHOT: two screenshots twenty passes apart are the same
+# picture.
+settled() {
+    shoot "$1" "${2%.png}-first.png" && wait_passes 20 && shoot "$1" "$2" && same_picture "${2%.png}-first.png" "$2"
+}
 
 fake_dialog 1
 
@@ -25,7 +28,8 @@ for way in escape close; do
     window=$(running_window)
     "$FLOOD" "$window" 10 >"$WORK/flood-count" &
     flood=$!
-    sleep 3
+    # Well into the flood: a thousand passes of the program under it.
+    wait_passes 1000
     if [ "$way" = escape ]; then
         xdotool keydown Escape
         wait_exit 3
@@ -74,12 +78,14 @@ rm "$WORK/bin/zenity"
 for signal in TERM INT HUP; do
     start_program
     dialog=$(dialog_window)
+    # The real zenity, which the program started in a group of its own.
+    zenity_group=$(children_of "$pid")
     kill -s "$signal" "$pid"
     wait_exit 3
     check "SIG$signal during the dialog ends the program at once with exit code 0" status_is 0
     check "SIG$signal: Goodbye is logged and no ROM opened" \
         bash -c "grep -qxF $'[INFO]\tGoodbye' <<<\"\$0\" && ! grep -q Opening <<<\"\$0\"" "$LOG"
-    check "SIG$signal: no dialog is left behind" no_dialog_left
+    check "SIG$signal: no dialog is left behind" eventually groups_gone $zenity_group
 done
 fake_dialog 1
 
@@ -118,5 +124,32 @@ check "the name is logged escaped" has_line "$LOG" $'[INFO]\tOpening '"$WORK/rom
 check "no line is forged in log.txt" bash -c "! grep -q '^\[12:00:00\]\[FATAL\]' '$WORK/log.txt'"
 check "none on standard output, and no escape byte" \
     bash -c "! grep -q '^\[12:00:00\]\[FATAL\]' '$WORK/stdout' && ! grep -q $'\e' '$WORK/stdout'"
+
+
+# 8. The window is black from its first appearance: while the dialog is up,
+#    before any ROM runs, it shows nothing of what was beneath it (here a
+#    white screen). And it carries Korvelle's icon, the one the package and
+#    korvelle.exe carry: _NET_WM_ICON holds docs/icon/korvelle-32.png.
+all_black() { shoot "$1" "$2" && [ "$(convert "$2" -format '%[max]' info:)" = 0 ]; }
+# The icon as _NET_WM_ICON holds it: width, height, then ARGB words.
+icon_words() {
+    echo 32
+    echo 32
+    convert "$HERE/../../docs/icon/korvelle-32.png" -depth 8 rgba:- | od -An -v -tu1 -w4 |
+        awk '{printf "%.0f\n", $4 * 16777216 + $1 * 65536 + $2 * 256 + $3}'
+}
+window_icon() { xprop -id "$1" -notype -f _NET_WM_ICON 32c _NET_WM_ICON | sed 's/^[^=]*= //' | tr -d ' ' | tr , '\n'; }
+dialog_script "while [ ! -e '$WORK/answer' ]; do sleep 0.05; done; exit 1"
+xsetroot -solid white
+start_program
+wait_until 30 dialog_started
+window=$(korvelle_window)
+check "while the dialog is up the window is all black" eventually all_black "$window" "$WORK/first.png"
+check "the window carries Korvelle's icon" [ "$(window_icon "$window")" = "$(icon_words)" ]
+touch "$WORK/answer"
+log_has $'[INFO]\tSeed initialized'
+quit_by_escape
+check "and the run then quits with exit code 0" status_is 0
+xsetroot -solid black
 
 finish

@@ -5,15 +5,13 @@
 # libraries keep allocations of their own to the end of the process; the
 # dummy-driver test checks the program's own with leak detection on.
 source "$(dirname "$0")/lib.sh"
+use_program "$1"
 CLOSE=$(realpath "$2")
 source "$HERE/linux_window.sh"
 source "$HERE/scenarios.sh"
 
-# zenity takes a typed path, absolute, once it has settled.
-choose_in() {
-    sleep 1
-    xdotool windowfocus --sync "$1" && xdotool type --delay 30 "$WORK/rom/$2" && sleep 0.5 && xdotool key Return
-}
+# zenity takes a typed path, absolute.
+choose_in() { type_path_in "$1" "$WORK/rom/$2"; }
 logged_path() { echo "$WORK/rom/$1"; }
 
 scenario_cancel_keys_escape

@@ -3,16 +3,10 @@
 #   cli_test.sh KORVELLE-ASM KORVELLE-RUN KORVELLE-DIS SOURCE-DIR SLOW-FSYNC
 # SLOW-FSYNC is a library that, preloaded, holds the assembler inside its
 # fsync until a signal comes.
-set -uo pipefail
+source "$(dirname "$0")/../program/lib.sh"
 asm=$1 run=$2 dis=$3 root=$4 slow_fsync=$5
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-passed=0 failed=0
-check() {
-    local what=$1
-    shift
-    if "$@"; then passed=$((passed + 1)); echo "ok: $what"; else failed=$((failed + 1)); echo "FAILED: $what"; fi
-}
 
 printf 'start: CLS\n  JP nowhere\n' >"$work/bad.asm"
 "$asm" "$work/bad.asm" -o "$work/bad.bin" 2>"$work/err"
@@ -192,7 +186,7 @@ for signal in INT:2 TERM:15 HUP:1; do
         ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
         "$asm" "$root/rom-src/pong.asm" -o "$work/slow/out.rom" 2>"$work/err" &
     pid=$!
-    for _ in $(seq 600); do [ -e "$work/reached" ] && break; sleep 0.1; done
+    wait_until 60 test -e "$work/reached"
     kill -s "$name" "$pid"
     { wait "$pid"; } 2>/dev/null
     status=$?
@@ -206,7 +200,7 @@ env --default-signal=TERM --ignore-signal=INT LD_PRELOAD="$slow_fsync" KORVELLE_
     ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
     "$asm" "$root/rom-src/pong.asm" -o "$work/slow/out.rom" 2>"$work/err" &
 pid=$!
-for _ in $(seq 600); do [ -e "$work/reached" ] && break; sleep 0.1; done
+wait_until 60 test -e "$work/reached"
 kill -s INT "$pid"
 kill -s TERM "$pid"
 { wait "$pid"; } 2>/dev/null
@@ -237,5 +231,4 @@ check "with SIGPIPE at its default, a closed pipe ends a long trace by SIGPIPE" 
 check "korvelle-run --help says what a closed pipe does both ways" \
     bash -c "grep -q 'SIGPIPE is ignored' '$work/help' && grep -q 'SIGPIPE at its default' '$work/help'"
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+finish

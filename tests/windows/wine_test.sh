@@ -46,7 +46,8 @@ c++ -O1 -o "$CLOSE" "$HERE/../x11/x11_close.cpp" -lX11
 
 start_xvfb
 cleanup() {
-    [ -n "${pid:-}" ] && kill -KILL "$pid" 2>/dev/null
+    [ "$BASHPID" -eq $$ ] || return 0
+    end_program
     kill "$XVFB_PID" 2>/dev/null
     wait 2>/dev/null
     rm -rf "$WORK"
@@ -60,15 +61,12 @@ start_program() {
 }
 dialog_window() { wait_for xdotool search --onlyvisible --name '^Open$'; }
 box_window() { wait_for xdotool search --onlyvisible --name '^Logger$'; }
-choose_in() {
-    sleep 0.5
-    xdotool windowfocus --sync "$1" && xdotool type --delay 30 "$2" && xdotool key Return
-}
+choose_in() { type_path_in "$1" "$2"; }
 # Wine shows the Unix file system as drive Z:.
 logged_path() { printf 'Z:%s' "$(realpath "$RUN_DIR/rom/$1")" | tr / '\\'; }
 
 # The run's standard output, without times and CRs.
-out_lines() { sed -E 's/\r$//; s/^\[[0-9:]{8}\]//' "$RUN_DIR/stdout"; }
+out_lines() { strip_times "$RUN_DIR/stdout"; }
 # Every standard output line was handed to OutputDebugStringA, line feed
 # included; WINEDEBUG=+debugstr has Wine print each call, escaped.
 every_line_reached_the_debugger() {
@@ -99,11 +97,21 @@ check "log.txt ends every line with CR LF" every_line_ends_with_cr_lf
 write_key_rom "$RUN_DIR/rom/zz-last.txt"
 mkdir -p "$RUN_DIR/rom/sub"
 write_key_rom "$RUN_DIR/rom/sub/inside"
+# pick_last DIALOG: a click into the file list, then End and Return; again
+# while the dialog stays, since a list still being filled can miss them.
+pick_last() {
+    local attempt
+    for attempt in 1 2 3; do
+        xdotool windowfocus --sync "$1" || return 1
+        xdotool mousemove --window "$1" 250 120 click 1
+        xdotool key End Return
+        wait_until 10 window_gone "$1" && return 0
+    done
+    return 1
+}
 start_program
 dialog=$(dialog_window)
-sleep 0.5
-xdotool mousemove --window "$dialog" 250 120 click 1
-xdotool key End Return
+pick_last "$dialog"
 check "the dialog opens in rom/ with every file listed" log_has $'[INFO]\tOpening '"$(logged_path zz-last.txt)"
 check "the chosen file runs" log_has $'[INFO]\tSeed initialized'
 quit_by_escape
@@ -123,10 +131,14 @@ quit_by_escape
 
 # 4. Browsing into a sub-folder moves the process's folder; a cancel after
 #    it still finds rom/pong from the folder the program started in.
+# The dialog shows the folder it is in as the window's list; a typed folder
+# name and Return open it, and the dialog stays. It is in sub/ once the
+# process's folder has moved there.
+in_sub() { [ "$(readlink "/proc/$pid/cwd")" = "$(realpath "$RUN_DIR/rom/sub")" ]; }
 start_program
 dialog=$(dialog_window)
-choose_in "$dialog" sub
-sleep 1
+xdotool windowfocus --sync "$dialog" && xdotool type --delay 30 sub && xdotool key Return
+wait_until 30 in_sub || echo "  the process's folder did not show the move into sub/"
 press_in "$dialog" Escape
 check "a cancel after browsing opens rom/pong" log_has $'[INFO]\tOpening rom/pong'
 check "from the starting folder" log_has $'[SUCCESS]\trom/pong opened (32B)'

@@ -3,11 +3,14 @@
 
 # start_xvfb: starts Xvfb on a free display that it picks itself (so that
 # runs side by side never race for one), exports DISPLAY and sets XVFB_PID;
-# returns once the server answers.
+# returns once the server answers. Left to itself Xvfb resets whenever its
+# last client goes, and refuses every connection while it does: a program
+# started just then finds no X server. The tests' short-lived clients
+# (xdotool, import) make that moment come often, so it never resets here.
 start_xvfb() {
     local numberFile
     numberFile=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$numberFile" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$numberFile" >/dev/null 2>&1 &
     XVFB_PID=$!
     for _ in $(seq 100); do [ -s "$numberFile" ] && break; sleep 0.1; done
     export DISPLAY=":$(head -n 1 "$numberFile")"
