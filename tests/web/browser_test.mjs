@@ -5,7 +5,7 @@
 // chooser is the browser's own, answered by the test.
 import { chromium } from "playwright-core";
 import { spawn } from "node:child_process";
-import { mkdtempSync, readFileSync, writeFileSync } from "node:fs";
+import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -32,6 +32,7 @@ const files = {
   digits: keyRom,
   huge: Buffer.alloc(4097),
   image3585: Buffer.alloc(3585),
+  flood: Buffer.from([0x22, 0x00]),
 };
 for (const [name, bytes] of Object.entries(files)) writeFileSync(join(scratch, name), bytes);
 
@@ -118,14 +119,14 @@ const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
   check("the page is titled Korvelle", (await page.title()) === "Korvelle");
   check("start-up runs up to the choice, in order, on the console", same(lines.log, startLines),
     JSON.stringify(lines.log));
-  check("and in the panel", same(await panelLines(page), startLines));
+  check("and in the panel", await eventually(async () => same(await panelLines(page), startLines)));
   await page.click("#bundled");
   await waitForLine(page, "[INFO]\tSeed initialized");
   const expected = [...startLines, "[DEBUG]\tGetOpenFileName problem!: 0",
     ...runLines("rom/pong", readFileSync(join(site, "rom/pong")).length)];
   check("playing the bundled game continues start-up in the program's order", same(lines.log, expected),
     JSON.stringify(lines.log));
-  check("the panel shows the same lines", same(await panelLines(page), expected));
+  check("the panel shows the same lines", await eventually(async () => same(await panelLines(page), expected)));
   check("the debugger channel (console.debug) carries every line", same(lines.debug, lines.log));
   check("rom/pong shows in 4 x 4 blocks", await eventually(async () => inBlocks(await canvasPixels(page))));
   // Counted between two animation frames 5 s apart, read after the
@@ -246,6 +247,142 @@ for (const [name, message] of [["huge", "Rom size > 4096..."], ["image3585", "RO
     (await page.textContent("#box-text")) === `FATAL ERROR: ${message}`);
   await page.click("#box-ok");
   check(`${name}: once it is dismissed, the run ends with exit code 1`, (await exitCode(page)) === "1");
+  await page.context().close();
+}
+
+// 7. A ROM that logs on every instruction (22 00 calls itself: "SP>15"
+//    from the sixteenth nested call on) for five minutes, with the log panel
+//    shown. The five minutes run on the page's own clock, driven by the
+//    test (Playwright's clock: the program's time, its frames and the
+//    page's timers), so that they take less than five real ones; the pace
+//    and the stop are then measured on the real clock.
+{
+  const context = await browser.newContext({ acceptDownloads: true });
+  const page = await context.newPage();
+  page.on("pageerror", (error) => consoleErrors.push(String(error)));
+  await page.clock.install();
+  await page.goto(url);
+  await page.waitForSelector("#choice:not([hidden])");
+  await chooseInChooser(page, "flood");
+  await waitForLine(page, "[INFO]\tSeed initialized");
+  const passes = () => page.evaluate(() => Module.ccall("korvellePasses", "number", [], []));
+  for (let second = 0; second < 300; second += 10) await page.clock.runFor(10000);
+  const after = await passes();
+  check("five minutes of the flood ran on the page's clock", after >= 0.95 * 150000, `${after} passes`);
+  check("the panel shows the latest lines, not all of them", await eventually(() => page.$eval("#log", (panel) => {
+    const shown = panel.textContent.split("\n").filter(Boolean);
+    return shown.length > 0 && shown.length <= 1000 && shown.at(-1).endsWith("[INFO]\tSP>15");
+  })));
+  const { count, elapsed } = await page.evaluate(async () => {
+    const passes = () => Module.ccall("korvellePasses", "number", [], []);
+    const from = passes();
+    const start = Date.now();
+    await new Promise((resolve) => setTimeout(resolve, 5000));
+    return { count: passes() - from, elapsed: Date.now() - start };
+  });
+  const rate = (count * 1000) / elapsed;
+  console.log(`  instructions a second after five minutes of the flood: ${rate.toFixed(1)}`);
+  check("after five minutes of the flood the pace is at least 0.95 of 500", rate >= 475);
+  const stopMs = await page.evaluate(() => new Promise((resolve) => {
+    const start = performance.now();
+    new MutationObserver(() => resolve(performance.now() - start))
+      .observe(document.body, { attributes: true, attributeFilter: ["data-exit-code"] });
+    document.getElementById("stop").click();
+  }));
+  console.log(`  Stop acted in ${stopMs.toFixed(0)} ms`);
+  check("and Stop ends the run within 200 ms", stopMs <= 200 && (await exitCode(page)) === "0");
+  const [download] = await Promise.all([page.waitForEvent("download"), page.click("#download")]);
+  const logTxt = readFileSync(await download.path(), "utf8").split("\n");
+  const floods = logTxt.filter((l) => l.endsWith("[INFO]\tSP>15")).length;
+  const total = await passes();
+  check("log.txt holds every line of the flood", floods === total - 15, `${floods} lines, ${total} passes`);
+  await context.close();
+}
+
+// 8. The page from the keyboard alone: Tab, Enter, Space and Escape do what
+//    they do in any page, and the program hears its keys only while nothing
+//    of the page has the focus.
+{
+  const { page } = await openPage();
+  const focusOn = async (id) => {
+    for (let i = 0; i < 20; i++) {
+      if ((await page.evaluate(() => document.activeElement?.id)) === id) return true;
+      await page.keyboard.press("Tab");
+    }
+    return false;
+  };
+  check("Tab reaches the chooser's button", await focusOn("open"));
+  const [chooser] = await Promise.all([page.waitForEvent("filechooser"), page.keyboard.press("Enter")]);
+  await chooser.setFiles(join(scratch, "digits"));
+  check("Enter on it opens the chooser, and the ROM runs",
+    await waitForLine(page, "[SUCCESS]\t/chosen/digits opened (32B)"));
+  const digitShown = async () => {
+    const pixels = await canvasPixels(page);
+    return [8, 9, 10, 11].every((x) => machinePixel(pixels, x, 8) === 1);
+  };
+  check("Tab reaches Stop during the run", await focusOn("stop"));
+  await page.keyboard.down("KeyW");
+  await page.keyboard.down("Escape");
+  // The ROM answers a held key within a frame or two; a second is ample.
+  await page.waitForTimeout(1000);
+  check("with Stop focused, W and Escape do not reach the program",
+    !(await digitShown()) && !(await panelLines(page)).includes("[INFO]\tGoodbye"));
+  await page.keyboard.up("Escape");
+  await page.keyboard.up("KeyW");
+  await page.evaluate(() => document.activeElement.blur());
+  await page.keyboard.down("KeyW");
+  check("with nothing focused, W reaches it", await eventually(digitShown));
+  await page.keyboard.up("KeyW");
+  check("Tab reaches Stop again", await focusOn("stop"));
+  await page.keyboard.press("Enter");
+  check("Enter on Stop ends the run with Goodbye", await waitForLine(page, "[INFO]\tGoodbye"));
+  await page.context().close();
+}
+// A failed start-up's box closes by each key a dialog takes; then Start
+// again works from the keyboard.
+for (const key of ["Enter", "Space", "Escape"]) {
+  const { page } = await openPage();
+  await chooseInChooser(page, "huge");
+  await page.waitForSelector("#box[open]", { timeout: 10000 });
+  await page.keyboard.press(key);
+  check(`${key} closes the box`, await eventually(() => page.$eval("#box", (box) => !box.open)));
+  check(`then the run ends with exit code 1`, (await exitCode(page)) === "1");
+  if (key === "Space") {
+    await page.focus("#again");
+    await Promise.all([page.waitForEvent("load"), page.keyboard.press("Space")]);
+    check("Space on Start again starts again", await page.waitForSelector("#choice:not([hidden])")
+      .then(() => true, () => false));
+  }
+  await page.context().close();
+}
+
+// 9. Drops the page cannot take are answered in words, and the page stays
+//    usable: a folder (dropped as the browser drops one), odd names,
+//    several files at once.
+{
+  const { page } = await openPage();
+  const folder = join(scratch, "a folder");
+  mkdirSync(folder);
+  const cdp = await page.context().newCDPSession(page);
+  for (const type of ["dragEnter", "dragOver", "drop"]) {
+    await cdp.send("Input.dispatchDragEvent",
+      { type, x: 100, y: 50, data: { items: [], files: [folder], dragOperationsMask: 1 } });
+  }
+  const statusSays = (words) => eventually(async () => (await page.textContent("#status")).includes(words));
+  check("a dropped folder is refused in words", await statusSays("is a folder"));
+  const drop = (names) => page.evaluate((names) => {
+    const transfer = new DataTransfer();
+    for (const name of names) transfer.items.add(new File([new Uint8Array([0x12, 0x00])], name));
+    document.body.dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  }, names);
+  for (const [names, words] of [[["."], "cannot be opened"], [[".."], "cannot be opened"], [[""], "cannot be opened"],
+    [["one", "two"], "Drop one ROM at a time: 2 files"]]) {
+    await page.evaluate(() => { document.getElementById("status").textContent = ""; });
+    await drop(names);
+    check(`dropping ${JSON.stringify(names)} is answered: ${words}`, await statusSays(words));
+  }
+  await drop(["dropped"]);
+  check("the page stays usable: a ROM dropped next runs", await waitForLine(page, "[SUCCESS]\t/chosen/dropped opened (2B)"));
   await page.context().close();
 }
 
