@@ -3,11 +3,11 @@
 // bundled game is chosen at once; and the instructions a second over ten
 // seconds. Not a test: it asserts nothing. Run it from bench/web.sh.
 //   node web_figures.mjs SITE-FOLDER
-import { chromium } from "../tests/web/node_modules/playwright-core/index.mjs";
+import { chromium } from "playwright-core";
 import { spawn } from "node:child_process";
 import { fileURLToPath } from "node:url";
 
-const serve = fileURLToPath(new URL("../tests/web/serve.mjs", import.meta.url));
+const serve = fileURLToPath(new URL("../web/serve.mjs", import.meta.url));
 const server = spawn("node", [serve, process.argv[2], "0"], { stdio: ["ignore", "pipe", "inherit"] });
 const url = await new Promise((resolve) => server.stdout.once("data", (data) => resolve(data.toString().trim())));
 const browser = await chromium.launch({ executablePath: "/usr/bin/chromium", args: ["--no-sandbox"] });

@@ -44,7 +44,7 @@ echo "== the web page: the machine's tests under Node, the local server, the pag
 scripts/web.sh
 ctest --preset web
 (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
-node tests/web/server_test.mjs tests/web/serve.mjs
+node tests/web/server_test.mjs web/serve.mjs
 node tests/web/browser_test.mjs build/web/site
 
 echo "== korvelle.exe and the machine's tests under Wine"

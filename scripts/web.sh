@@ -40,5 +40,5 @@ echo "wrote build/web/site/"
 
 if [ "${1:-}" = --serve ]; then
     echo "Serving build/web/site/ until Ctrl+C; open the address below."
-    exec node tests/web/serve.mjs "$top/site" 8080
+    exec node web/serve.mjs "$top/site" 8080
 fi

@@ -36,7 +36,7 @@ const files = {
 };
 for (const [name, bytes] of Object.entries(files)) writeFileSync(join(scratch, name), bytes);
 
-const server = spawn("node", [join(here, "serve.mjs"), site, "0"], { stdio: ["ignore", "pipe", "inherit"] });
+const server = spawn("node", [join(here, "../../web/serve.mjs"), site, "0"], { stdio: ["ignore", "pipe", "inherit"] });
 const url = await new Promise((resolve) => server.stdout.once("data", (data) => resolve(data.toString().trim())));
 const browser = await chromium.launch({ executablePath: "/usr/bin/chromium", args: ["--no-sandbox"] });
 const consoleErrors = [];

@@ -1,7 +1,7 @@
 // The local server of the web build, run for real on a scratch site with
 // links pointing in and out of it; requests go over raw sockets so that
 // the malformed ones reach it as a browser or a hostile page would send them.
-//   node server_test.mjs SERVER-SCRIPT
+//   node server_test.mjs SERVER-SCRIPT   (web/serve.mjs)
 import { spawn } from "node:child_process";
 import { mkdirSync, mkdtempSync, symlinkSync, writeFileSync } from "node:fs";
 import { connect } from "node:net";

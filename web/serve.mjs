@@ -1,5 +1,6 @@
-// Serves a folder on 127.0.0.1, for the web build: scripts/web.sh --serve
-// and the browser test.
+// Serves a folder on 127.0.0.1: the site that scripts/web.sh builds, for
+// scripts/web.sh --serve, the browser test and the web figures. It needs
+// nothing but Node.
 //   node serve.mjs FOLDER [PORT]   (port 0: any free one)
 // Prints the address once it listens. Only GET and HEAD are answered
 // (others get 405), a request it cannot read gets 400, and nothing outside
