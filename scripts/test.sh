@@ -45,7 +45,7 @@ scripts/web.sh
 ctest --preset web
 (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
 node tests/web/server_test.mjs web/serve.mjs
-node tests/web/browser_test.mjs build/web/site
+node tests/web/browser_test.mjs build/web/site build/debug/tests/fixtures/showkey
 
 echo "== korvelle.exe and the machine's tests under Wine"
 scripts/windows.sh

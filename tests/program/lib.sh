@@ -35,9 +35,10 @@ new_workdir() {
 }
 
 # A ROM that draws the digit of the highest held keypad key at (8, 8), and
-# clears the screen when no key is held.
+# clears the screen when no key is held: tests/fixtures/showkey.asm, built
+# with the tests (KORVELLE_SHOWKEY names it; by default the debug build's).
 write_key_rom() {
-    printf '\x60\xff\x63\xff\x60\xff\xf0\x0a\x50\x30\x12\x0e\x12\x04\x00\xe0\x83\x00\x40\xff\x12\x04\xf0\x29\x61\x08\x62\x08\xd1\x25\x12\x04' >"$1"
+    cp "${KORVELLE_SHOWKEY:-$(dirname "${BASH_SOURCE[0]}")/../../build/debug/tests/fixtures/showkey}" "$1"
 }
 
 # fake_dialog EXIT_CODE [ANSWER]: a zenity that records its arguments and

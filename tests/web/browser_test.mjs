@@ -1,6 +1,8 @@
 // The web build in a real browser: Debian's Chromium, headless, driven by
 // playwright-core against the site served on 127.0.0.1.
-//   node browser_test.mjs SITE-FOLDER
+//   node browser_test.mjs SITE-FOLDER [KEY-ROM]
+// KEY-ROM is tests/fixtures/showkey.asm as the tests build it (by default
+// the debug build's).
 // Key presses go through the DevTools protocol as real key events; the file
 // chooser is the browser's own, answered by the test.
 import { chromium } from "playwright-core";
@@ -27,7 +29,7 @@ function check(what, ok, detail = "") {
 }
 
 // The ROM of the desktop tests: the digit of the highest held key at (8, 8).
-const keyRom = Buffer.from("60ff63ff60fff00a5030120e120400e0830040ff1204f02961086208d1251204", "hex");
+const keyRom = readFileSync(process.argv[3] ?? join(here, "../../build/debug/tests/fixtures/showkey"));
 const files = {
   digits: keyRom,
   huge: Buffer.alloc(4097),
@@ -53,6 +55,9 @@ async function openPage() {
     if (message.type() === "error") consoleErrors.push(message.text());
   });
   page.on("pageerror", (error) => consoleErrors.push(String(error)));
+  // Choosers are caught from the start: a key press reaches the page
+  // sooner than a click, before a later listener would be in place.
+  page.on("filechooser", () => {});
   const started = Date.now();
   await page.goto(url);
   await page.waitForSelector("#choice:not([hidden])");
@@ -104,12 +109,15 @@ async function chooseInChooser(page, name) {
   await chooser.setFiles(name ? join(scratch, name) : []);
 }
 
-const startLines = ["[INFO]\t=== Log opended ===", "[INFO]\tKorvelle version 0.1",
-  "[INFO]\tWritten by the Korvelle developers", "[SUCCESS]\tSDL_Init successful",
-  "[SUCCESS]\tMain window created"];
-const runLines = (path, size) => [`[INFO]\tOpening ${path}`, `[SUCCESS]\t${path} opened (${size}B)`,
-  "[INFO]\tCreating CPU", "[DEBUG]\tCPU reseted", "[DEBUG]\tCPU created", "[INFO]\tROM copied to memory",
-  "[DEBUG]\tCPU reseted", "[INFO]\tSeed initialized"];
+// The start-up sequence of the desktop tests: up to the dialog, the
+// cancelled dialog's line, then the run of a ROM.
+const startup = readFileSync(join(here, "../fixtures/startup.txt"), "utf8").split("\n")
+  .filter((line) => line && !line.startsWith("#"));
+const dialogAt = startup.findIndex((line) => line.includes("GetOpenFileName"));
+const startLines = startup.slice(0, dialogAt);
+const cancelLine = startup[dialogAt];
+const runLines = (path, size) => startup.slice(dialogAt + 1)
+  .map((line) => line.replaceAll("@ROM@", path).replaceAll("@SIZE@", String(size)));
 const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
 
 // 1. The bundled game: start-up in order, 4 x 4 blocks, the rate, the stop
@@ -122,7 +130,7 @@ const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
   check("and in the panel", await eventually(async () => same(await panelLines(page), startLines)));
   await page.click("#bundled");
   await waitForLine(page, "[INFO]\tSeed initialized");
-  const expected = [...startLines, "[DEBUG]\tGetOpenFileName problem!: 0",
+  const expected = [...startLines, cancelLine,
     ...runLines("rom/pong", readFileSync(join(site, "rom/pong")).length)];
   check("playing the bundled game continues start-up in the program's order", same(lines.log, expected),
     JSON.stringify(lines.log));
