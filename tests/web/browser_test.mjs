@@ -43,9 +43,10 @@ const url = await new Promise((resolve) => server.stdout.once("data", (data) => 
 const browser = await chromium.launch({ executablePath: "/usr/bin/chromium", args: ["--no-sandbox"] });
 const consoleErrors = [];
 
-// A fresh page, its console lines (the log lines without their time) kept.
-async function openPage() {
-  const context = await browser.newContext({ acceptDownloads: true });
+// A fresh page, its console lines (the log lines without their time) kept,
+// once the program offers the choice; its log unfolded unless asked not to.
+async function openPage({ options = {}, openLog = true } = {}) {
+  const context = await browser.newContext({ acceptDownloads: true, ...options });
   const page = await context.newPage();
   const lines = { log: [], debug: [] };
   page.on("console", (message) => {
@@ -60,7 +61,8 @@ async function openPage() {
   page.on("filechooser", () => {});
   const started = Date.now();
   await page.goto(url);
-  await page.waitForSelector("#choice:not([hidden])");
+  await page.waitForSelector("#open:not([disabled])");
+  if (openLog) await page.click("#log-toggle");
   return { page, lines, context, started };
 }
 const panelLines = (page) =>
@@ -128,11 +130,10 @@ const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
   check("start-up runs up to the choice, in order, on the console", same(lines.log, startLines),
     JSON.stringify(lines.log));
   check("and in the panel", await eventually(async () => same(await panelLines(page), startLines)));
-  await page.click("#bundled");
+  await page.click("#games button[data-game=pong]");
   await waitForLine(page, "[INFO]\tSeed initialized");
-  const expected = [...startLines, cancelLine,
-    ...runLines("rom/pong", readFileSync(join(site, "rom/pong")).length)];
-  check("playing the bundled game continues start-up in the program's order", same(lines.log, expected),
+  const expected = [...startLines, ...runLines("rom/pong", readFileSync(join(site, "rom/pong")).length)];
+  check("playing Pong continues start-up in the program's order", same(lines.log, expected),
     JSON.stringify(lines.log));
   check("the panel shows the same lines", await eventually(async () => same(await panelLines(page), expected)));
   check("the debugger channel (console.debug) carries every line", same(lines.debug, lines.log));
@@ -164,6 +165,8 @@ const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
   check("it holds every line but the DEBUG ones", same(logTxt, lines.log.filter((l) => !l.startsWith("[DEBUG]"))),
     JSON.stringify(logTxt));
   check("the page offers to start again", await page.isVisible("#again"));
+  check("the status says Stopped. in plain words", (await page.textContent("#status")) === "Stopped.");
+  check("the last picture stays after Stop", inBlocks(await canvasPixels(page)));
   await page.context().close();
 }
 
@@ -173,7 +176,6 @@ const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
   const { page } = await openPage();
   await chooseInChooser(page, "digits");
   check("a ROM picked in the file chooser runs", await waitForLine(page, "[SUCCESS]\t/chosen/digits opened (32B)"));
-  await page.focus("#canvas");
   await page.keyboard.down("KeyW");
   // W is keypad key 5: the digit 5's top bar stands at (8, 8).
   check("a held W reaches the machine as keypad key 5", await eventually(async () => {
@@ -204,13 +206,8 @@ const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
 // 3. The keypad ROM marks each held key, by position.
 {
   const { page } = await openPage();
-  await page.evaluate(() => {
-    Module.FS.mkdir("/chosen");
-    Module.FS.writeFile("/chosen/keypad", Module.FS.readFile("/rom/keypad"));
-  });
-  await page.evaluate(() => choose("/chosen/keypad"));
+  await page.click("#games button[data-game=keypad]");
   await waitForLine(page, "[INFO]\tSeed initialized");
-  await page.focus("#canvas");
   // Key -> the corner of its cell's marker: 1 at (4, 0), V (keypad F) at (52, 24).
   for (const [code, x, y] of [["Digit1", 4, 0], ["KeyV", 52, 24], ["KeyX", 20, 24]]) {
     await page.keyboard.down(code);
@@ -223,12 +220,15 @@ const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
   await page.context().close();
 }
 
-// 4. A cancelled chooser plays rom/pong.
+// 4. A chooser cancelled before any run is the desktop's cancelled dialog:
+//    its line, then rom/pong.
 {
-  const { page } = await openPage();
+  const { page, lines } = await openPage();
   await chooseInChooser(page, null);
-  check("a cancelled file chooser runs rom/pong", await waitForLine(page, "[INFO]\tOpening rom/pong"));
-  check("and it starts", await waitForLine(page, "[INFO]\tSeed initialized"));
+  check("a cancelled file chooser runs rom/pong", await waitForLine(page, "[INFO]\tSeed initialized"));
+  check("after the cancelled dialog's line, in the program's order", same(lines.log,
+    [...startLines, cancelLine, ...runLines("rom/pong", readFileSync(join(site, "rom/pong")).length)]),
+  JSON.stringify(lines.log));
   await page.context().close();
 }
 
@@ -245,7 +245,10 @@ const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
 }
 
 // 6. Files the machine cannot take: the "Logger" box, then exit code 1.
-for (const [name, message] of [["huge", "Rom size > 4096..."], ["image3585", "ROM size is too big!"]]) {
+for (const [name, message, words] of [
+  ["huge", "Rom size > 4096...", "Start-up failed: the file is over 4096 bytes."],
+  ["image3585", "ROM size is too big!", "Start-up failed: the file is over 3584 bytes, more than the machine's memory takes."],
+]) {
   const { page } = await openPage();
   await chooseInChooser(page, name);
   const box = await page.waitForSelector("#box[open]", { timeout: 10000 }).then(() => true, () => false);
@@ -255,6 +258,7 @@ for (const [name, message] of [["huge", "Rom size > 4096..."], ["image3585", "RO
     (await page.textContent("#box-text")) === `FATAL ERROR: ${message}`);
   await page.click("#box-ok");
   check(`${name}: once it is dismissed, the run ends with exit code 1`, (await exitCode(page)) === "1");
+  check(`${name}: the status says it in plain words`, (await page.textContent("#status")) === words);
   await page.context().close();
 }
 
@@ -270,7 +274,8 @@ for (const [name, message] of [["huge", "Rom size > 4096..."], ["image3585", "RO
   page.on("pageerror", (error) => consoleErrors.push(String(error)));
   await page.clock.install();
   await page.goto(url);
-  await page.waitForSelector("#choice:not([hidden])");
+  await page.waitForSelector("#open:not([disabled])");
+  await page.click("#log-toggle");
   await chooseInChooser(page, "flood");
   await waitForLine(page, "[INFO]\tSeed initialized");
   const passes = () => page.evaluate(() => Module.ccall("korvellePasses", "number", [], []));
@@ -358,8 +363,8 @@ for (const key of ["Enter", "Space", "Escape"]) {
   if (key === "Space") {
     await page.focus("#again");
     await Promise.all([page.waitForEvent("load"), page.keyboard.press("Space")]);
-    check("Space on Start again starts again", await page.waitForSelector("#choice:not([hidden])")
-      .then(() => true, () => false));
+    check("Space on Start again starts the same file again, on a fresh page",
+      await page.waitForSelector("#box[open]", { timeout: 10000 }).then(() => true, () => false));
   }
   await page.context().close();
 }
