@@ -204,8 +204,10 @@ function buildKeypad() {
       button.type = "button";
       button.tabIndex = -1;
       button.dataset.code = codeOf[key];
-      button.setAttribute("aria-label", `Keypad ${key}, keyboard ${capOf[key]}`);
+      // Named by its keypad key; the keyboard key beside it is a hint for
+      // the eye, which the Keys list gives in words.
       button.append(key, Object.assign(document.createElement("small"), { textContent: capOf[key] }));
+      button.lastChild.setAttribute("aria-hidden", "true");
       const who = (event) => `pointer ${event.pointerId}`;
       button.addEventListener("pointerdown", (event) => {
         event.preventDefault();

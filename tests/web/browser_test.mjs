@@ -121,6 +121,8 @@ const cancelLine = startup[dialogAt];
 const runLines = (path, size) => startup.slice(dialogAt + 1)
   .map((line) => line.replaceAll("@ROM@", path).replaceAll("@SIZE@", String(size)));
 const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
+// Keypad key -> the keyboard key's code that stands for it, by place.
+const codeOfKeypad = { 1: "Digit1", 4: "KeyQ", C: "Digit4", D: "KeyR" };
 
 // 1. The bundled game: start-up in order, 4 x 4 blocks, the rate, the stop
 //    button, and log.txt.
@@ -396,6 +398,183 @@ for (const key of ["Enter", "Space", "Escape"]) {
   }
   await drop(["dropped"]);
   check("the page stays usable: a ROM dropped next runs", await waitForLine(page, "[SUCCESS]\t/chosen/dropped opened (2B)"));
+  await page.context().close();
+}
+
+// 10. The player's page on a phone: 390 x 844 with touch. The whole canvas
+//     is in view, in whole multiples of 64 x 32; the on-screen keypad is
+//     shown, and held fingers on it move Pong's left paddle (keypad 1 up,
+//     4 down) and hold several keys at once.
+const touchPhone = { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true };
+// The top row of the left paddle (column 2, five rows from row 6 down).
+const leftPaddle = (pixels) => {
+  for (let y = 6; y + 4 < 32; y++) if ([0, 1, 2, 3, 4].every((d) => machinePixel(pixels, 2, y + d) === 1)) return y;
+  return -1;
+};
+const keyCentre = (page, key) => page.$eval(`#keypad button[data-code="${key}"]`, (button) => {
+  const box = button.getBoundingClientRect();
+  return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+});
+const canvasBox = (page) => page.$eval("#canvas", (canvas) => {
+  const box = canvas.getBoundingClientRect();
+  return { left: box.left, top: box.top, right: box.right, bottom: box.bottom, width: box.width, height: box.height,
+    viewWidth: document.documentElement.clientWidth, viewHeight: window.innerHeight };
+});
+const wholeMultiple = (box) => box.width % 64 === 0 && box.height === box.width / 2;
+{
+  const { page } = await openPage({ options: touchPhone, openLog: false });
+  const box = await canvasBox(page);
+  check("at 390 x 844 the whole canvas is inside the viewport",
+    box.left >= 0 && box.top >= 0 && box.right <= box.viewWidth && box.bottom <= box.viewHeight, JSON.stringify(box));
+  check("in a whole multiple of 64 x 32 that fills the phone's width",
+    wholeMultiple(box) && box.width + 64 > box.viewWidth, JSON.stringify(box));
+  check("with touch, the on-screen keypad is shown", await page.isVisible("#keypad"));
+  check("it has the keypad's own layout", same(await page.$$eval("#keypad button", (buttons) =>
+    buttons.map((b) => b.firstChild.textContent)), ["1", "2", "3", "C", "4", "5", "6", "D", "7", "8", "9", "E", "A", "0", "B", "F"]));
+  await page.tap("#games button[data-game=pong]");
+  await waitForLine(page, "[INFO]\tSeed initialized").then(() => page.click("#log-toggle"));
+  await page.click("#log-toggle");
+  check("Pong starts by a tap", await waitForLine(page, "[INFO]\tSeed initialized"));
+  const cdp = await page.context().newCDPSession(page);
+  const touch = (type, points) => cdp.send("Input.dispatchTouchEvent", { type, touchPoints: points });
+  const paddleMoves = async (key, moved) => {
+    const from = leftPaddle(await canvasPixels(page));
+    const at = await keyCentre(page, codeOfKeypad[key]);
+    await touch("touchStart", [{ ...at, id: 1 }]);
+    const ok = await eventually(async () => moved(from, leftPaddle(await canvasPixels(page))));
+    await touch("touchEnd", []);
+    return ok;
+  };
+  check("a finger held on keypad 4 moves the left paddle down", await paddleMoves("4", (from, to) => from >= 0 && to > from));
+  check("a finger held on keypad 1 moves it up", await paddleMoves("1", (from, to) => from >= 0 && to >= 0 && to < from));
+  // Two fingers at once, on the keypad check: 1 at (4, 0) and F at (52, 24).
+  await page.tap("#games button[data-game=keypad]");
+  await page.waitForEvent("load");
+  await page.waitForFunction(() => document.getElementById("status").textContent === "Playing Keypad check.");
+  const one = await keyCentre(page, "Digit1");
+  const f = await keyCentre(page, "KeyV");
+  await touch("touchStart", [{ ...one, id: 1 }]);
+  await touch("touchMove", [{ ...one, id: 1 }, { ...f, id: 2 }]);
+  check("two fingers hold two keys at once", await eventually(async () => {
+    const pixels = await canvasPixels(page);
+    return machinePixel(pixels, 4, 0) === 1 && machinePixel(pixels, 52, 24) === 1;
+  }));
+  // A touch end lists the fingers lifted.
+  await touch("touchEnd", [{ ...one, id: 1 }]);
+  check("lifting one lets go of its key only", await eventually(async () => {
+    const pixels = await canvasPixels(page);
+    return machinePixel(pixels, 4, 0) === 0 && machinePixel(pixels, 52, 24) === 1;
+  }));
+  await touch("touchEnd", [{ ...f, id: 2 }]);
+  check("lifting the other lets go of it", await eventually(async () => machinePixel(await canvasPixels(page), 52, 24) === 0));
+  await page.context().close();
+}
+
+// 11. On a desktop screen: the canvas at least three times its own size,
+//     the keypad on request, worked by the mouse and the keyboard together
+//     as one keyboard; full screen in and out; a second game picked during
+//     a run ends it and starts.
+{
+  const { page } = await openPage({ options: { viewport: { width: 1280, height: 800 } } });
+  const box = await canvasBox(page);
+  check("at 1280 x 800 the canvas is at least 3 x 256 by 128, in whole multiples of 64 x 32",
+    box.width >= 768 && wholeMultiple(box), JSON.stringify(box));
+  check("without touch the keypad waits to be asked for", !(await page.isVisible("#keypad")));
+  await page.click("#keypad-toggle");
+  check("and shows when asked", await page.isVisible("#keypad"));
+  await page.click("#games button[data-game=keypad]");
+  await waitForLine(page, "[INFO]\tSeed initialized");
+  const marked = async (x, y) => machinePixel(await canvasPixels(page), x, y) === 1;
+  // W is keypad 5, whose marker is at (20, 8).
+  const five = await keyCentre(page, "KeyW");
+  await page.mouse.move(five.x, five.y);
+  await page.mouse.down();
+  check("the mouse held on keypad 5 holds it", await eventually(() => marked(20, 8)));
+  await page.keyboard.down("KeyW");
+  await page.mouse.up();
+  await page.waitForTimeout(300);
+  check("the keyboard's W holds it on when the mouse lets go", await marked(20, 8));
+  await page.keyboard.up("KeyW");
+  check("and it is let go when nothing holds it", await eventually(async () => !(await marked(20, 8))));
+  await page.click("#fullscreen");
+  check("full screen enters", await eventually(() => page.evaluate(() => document.fullscreenElement?.id === "player")));
+  check("the canvas keeps whole multiples there", wholeMultiple(await canvasBox(page)));
+  await page.click("#fullscreen");
+  check("and leaves", await eventually(() => page.evaluate(() => document.fullscreenElement === null)));
+  await Promise.all([page.waitForEvent("load"), page.click("#games button[data-game=pong]")]);
+  await page.waitForSelector("#open:not([disabled])");
+  await page.click("#log-toggle");
+  check("a second game picked during a run starts on a fresh page", await waitForLine(page, "[INFO]\tOpening rom/pong")
+    && await waitForLine(page, "[INFO]\tSeed initialized"));
+  check("and says so", await eventually(async () => (await page.textContent("#status")) === "Playing Pong."));
+  check("its keys are shown", (await page.textContent("#keys")).includes("left paddle up"));
+  await page.evaluate((bytes) => {
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([new Uint8Array(bytes)], "dropped", { type: "application/octet-stream" }));
+    document.body.dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  }, [...keyRom]);
+  await page.waitForEvent("load");
+  await page.waitForSelector("#open:not([disabled])");
+  await page.click("#log-toggle");
+  check("a file dropped during a run starts too", await waitForLine(page, "[SUCCESS]\t/chosen/dropped opened (32B)"));
+  check("with all sixteen keys shown for a ROM of the user's", (await page.$$("#keys kbd")).length === 16);
+  await page.context().close();
+}
+
+// 12. No keyboard trap: Tab goes round every control of the page and out
+//     of it, before a run and during one.
+{
+  const { page } = await openPage({ openLog: false });
+  const tabRound = async () => {
+    const seen = [];
+    for (let i = 0; i < 30; i++) {
+      await page.keyboard.press("Tab");
+      seen.push(await page.evaluate(() => document.activeElement?.id || document.activeElement?.tagName));
+    }
+    return seen;
+  };
+  const before = await tabRound();
+  check("Tab reaches every control before a run",
+    ["open", "keypad-toggle", "fullscreen", "log-toggle", "download"].every((id) => before.includes(id))
+    && before.includes("BUTTON"), JSON.stringify(before));
+  check("and leaves the last one", before.filter((id) => id === "download").length >= 2, JSON.stringify(before));
+  await page.click("#games button[data-game=pong]");
+  await page.waitForFunction(() => document.getElementById("status").textContent === "Playing Pong.");
+  const during = await tabRound();
+  check("during a run too, Stop among them", ["stop", "open", "download"].every((id) => during.includes(id))
+    && during.filter((id) => id === "download").length >= 2, JSON.stringify(during));
+  await page.context().close();
+}
+
+// 13. axe-core finds no serious or critical fault in any state of the page.
+const axeSource = readFileSync(join(here, "node_modules/axe-core/axe.min.js"), "utf8");
+async function axeFaults(page) {
+  if (!(await page.evaluate(() => typeof axe !== "undefined"))) await page.addScriptTag({ content: axeSource });
+  return page.evaluate(async () => (await axe.run(document)).violations
+    .filter((v) => v.impact === "serious" || v.impact === "critical")
+    .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`));
+}
+for (const scheme of ["light", "dark"]) {
+  const { page } = await openPage({ options: { colorScheme: scheme }, openLog: false });
+  const states = [["with the choice offered", async () => {}],
+    ["with the log open", () => page.click("#log-toggle")],
+    ["with the keypad shown", () => page.click("#keypad-toggle")],
+    ["during a run", () => page.click("#games button[data-game=pong]")
+      .then(() => page.waitForFunction(() => document.getElementById("status").textContent === "Playing Pong."))],
+    ["after Stop", () => page.click("#stop").then(() => page.waitForFunction(() => document.body.dataset.exitCode))]];
+  for (const [state, reach] of states) {
+    await reach();
+    const faults = await axeFaults(page);
+    check(`axe-core: no serious or critical fault ${state} (${scheme})`, faults.length === 0, faults.join("\n  "));
+  }
+  await page.context().close();
+}
+{
+  const { page } = await openPage({ options: touchPhone });
+  await chooseInChooser(page, "huge");
+  await page.waitForSelector("#box[open]", { timeout: 10000 });
+  const faults = await axeFaults(page);
+  check("axe-core: none with the box up, on a phone", faults.length === 0, faults.join("\n  "));
   await page.context().close();
 }
 
