@@ -9,20 +9,10 @@ target_link_options(korvelle PRIVATE
   -sINITIAL_MEMORY=16777216)
 install(TARGETS korvelle RUNTIME DESTINATION .)
 install(FILES $<TARGET_FILE_DIR:korvelle>/korvelle.wasm web/index.html web/page.js web/page.css DESTINATION .)
-# The bundled games: every ROM of rom-src/games.json that has been built
-# into rom/, and the list of those, from which the page offers them.
-file(READ ${PROJECT_SOURCE_DIR}/rom-src/games.json korvelle_games)
-string(JSON korvelle_game_count LENGTH "${korvelle_games}" games)
-math(EXPR korvelle_last_game "${korvelle_game_count} - 1")
-foreach(index RANGE ${korvelle_last_game} 0 -1)
-  string(JSON korvelle_game_file GET "${korvelle_games}" games ${index} file)
-  if(EXISTS ${PROJECT_SOURCE_DIR}/rom/${korvelle_game_file})
-    install(FILES rom/${korvelle_game_file} DESTINATION rom)
-  else()
-    string(JSON korvelle_games REMOVE "${korvelle_games}" games ${index})
-  endif()
-endforeach()
-file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/games.json "${korvelle_games}\n")
+# The bundled games the site holds, and their list, from which the page
+# offers them.
+include(cmake/games.cmake)
+install(FILES ${KORVELLE_BUNDLED_ROMS} DESTINATION rom)
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/games.json "${KORVELLE_BUNDLED_GAMES}\n")
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/games.json DESTINATION .)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/rom-src/games.json)
 install(FILES docs/icon/korvelle.ico DESTINATION . RENAME favicon.ico)
