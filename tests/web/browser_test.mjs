@@ -11,22 +11,11 @@ import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
+import { check, finish } from "./check.mjs";
 
 const site = process.argv[2];
 const here = fileURLToPath(new URL(".", import.meta.url));
 const scratch = mkdtempSync(join(tmpdir(), "korvelle-web-"));
-let passed = 0;
-let failed = 0;
-
-function check(what, ok, detail = "") {
-  if (ok) {
-    passed++;
-    console.log(`ok: ${what}`);
-  } else {
-    failed++;
-    console.log(`FAILED: ${what}${detail ? `\n  ${detail}` : ""}`);
-  }
-}
 
 // The ROM of the desktop tests: the digit of the highest held key at (8, 8).
 const keyRom = readFileSync(process.argv[3] ?? join(here, "../../build/debug/tests/fixtures/showkey"));
@@ -581,5 +570,4 @@ for (const scheme of ["light", "dark"]) {
 check("no error on the console", consoleErrors.length === 0, consoleErrors.join("\n  "));
 await browser.close();
 server.kill();
-console.log(`${passed} passed, ${failed} failed`);
-process.exit(failed === 0 ? 0 : 1);
+finish();

@@ -7,6 +7,7 @@ import { mkdirSync, mkdtempSync, symlinkSync, writeFileSync } from "node:fs";
 import { connect } from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
+import { check, finish } from "./check.mjs";
 
 const serverScript = process.argv[2];
 const scratch = mkdtempSync(join(tmpdir(), "korvelle-serve-"));
@@ -21,17 +22,6 @@ symlinkSync("/etc/passwd", join(site, "passwd"));
 symlinkSync(join(site, "rom", "pong"), join(site, "to-pong"));
 symlinkSync(join(site, "rom"), join(site, "to-rom"));
 
-let passed = 0;
-let failed = 0;
-function check(what, ok, detail = "") {
-  if (ok) {
-    passed++;
-    console.log(`ok: ${what}`);
-  } else {
-    failed++;
-    console.log(`FAILED: ${what}${detail ? `\n  ${detail}` : ""}`);
-  }
-}
 
 const server = spawn("node", [serverScript, site, "0"], { stdio: ["ignore", "pipe", "inherit"] });
 let serverEnded = null;
@@ -100,5 +90,4 @@ check("after every request the server still runs", serverEnded === null, `it end
 check("and still serves", (await request("GET", "/")).status === "200");
 
 server.kill();
-console.log(`${passed} passed, ${failed} failed`);
-process.exit(failed === 0 ? 0 : 1);
+finish();
