@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Sets up and builds Korvelle for the web with Debian's Emscripten, and
-# writes build/web/site/: index.html, korvelle.js, korvelle.wasm and the
-# bundled ROMs. SDL2 for the web is built once from the source of Debian's
+# writes build/web/site/: the player's page (index.html, page.js,
+# page.css), korvelle.js, korvelle.wasm, the bundled ROMs and their list
+# (games.json). SDL2 for the web is built once from the source of Debian's
 # own libsdl2 package into build/web/sdl2/, and reused by later runs while
 # its version stays the same.
 #   scripts/web.sh           build the site
-#   scripts/web.sh --serve   build it, then serve it on 127.0.0.1
+#   scripts/web.sh --serve   build it, then serve it on 127.0.0.1 (web/serve.mjs)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh web

@@ -238,7 +238,12 @@ function play(choice) {
   }
   if (running || ended) {
     const bytes = choice.bytes ? btoa(String.fromCharCode(...choice.bytes)) : undefined;
-    sessionStorage.setItem(nextRunKey, JSON.stringify({ ...choice, bytes }));
+    try {
+      sessionStorage.setItem(nextRunKey, JSON.stringify({ ...choice, bytes }));
+    } catch (e) {
+      setStatus("This browser keeps nothing for the next run: reload the page to play something else.");
+      return;
+    }
     if (running) {
       afterEnd = () => location.reload();
       Module.ccall("korvelleClose", null, [], []);
