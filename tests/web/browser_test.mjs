@@ -95,6 +95,11 @@ async function eventually(test) {
   }
   return false;
 }
+// Waits until the program has run COUNT more instructions: time enough for
+// a ROM that polls its keys every few instructions to have answered one.
+const passesGoBy = (page, count) => page.evaluate(() => Module.ccall("korvellePasses", "number", [], []))
+  .then((from) => page.waitForFunction((until) => Module.ccall("korvellePasses", "number", [], []) >= until,
+    from + count, { timeout: 10000 }));
 async function chooseInChooser(page, name) {
   const [chooser] = await Promise.all([page.waitForEvent("filechooser"), page.click("#open")]);
   await chooser.setFiles(name ? join(scratch, name) : []);
@@ -327,8 +332,8 @@ for (const [name, message, words] of [
   check("Tab reaches Stop during the run", await focusOn("stop"));
   await page.keyboard.down("KeyW");
   await page.keyboard.down("Escape");
-  // The ROM answers a held key within a frame or two; a second is ample.
-  await page.waitForTimeout(1000);
+  // The ROM answers a held key within a few instructions; 500 are ample.
+  await passesGoBy(page, 500);
   check("with Stop focused, W and Escape do not reach the program",
     !(await digitShown()) && !(await panelLines(page)).includes("[INFO]\tGoodbye"));
   await page.keyboard.up("Escape");
@@ -481,7 +486,7 @@ const wholeMultiple = (box) => box.width % 64 === 0 && box.height === box.width 
   check("the mouse held on keypad 5 holds it", await eventually(() => marked(20, 8)));
   await page.keyboard.down("KeyW");
   await page.mouse.up();
-  await page.waitForTimeout(300);
+  await passesGoBy(page, 150);
   check("the keyboard's W holds it on when the mouse lets go", await marked(20, 8));
   await page.keyboard.up("KeyW");
   check("and it is let go when nothing holds it", await eventually(async () => !(await marked(20, 8))));
@@ -507,6 +512,14 @@ const wholeMultiple = (box) => box.width % 64 === 0 && box.height === box.width 
   await page.click("#log-toggle");
   check("a file dropped during a run starts too", await waitForLine(page, "[SUCCESS]\t/chosen/dropped opened (32B)"));
   check("with all sixteen keys shown for a ROM of the user's", (await page.$$("#keys kbd")).length === 16);
+  await chooseInChooser(page, null);
+  await passesGoBy(page, 250);
+  check("a chooser cancelled during a run leaves the run alone",
+    (await page.textContent("#status")) === "Playing dropped." && !(await panelLines(page)).includes("[INFO]\tGoodbye"));
+  await Promise.all([page.waitForEvent("load"), chooseInChooser(page, "digits")]);
+  await page.waitForSelector("#open:not([disabled])");
+  await page.click("#log-toggle");
+  check("a file opened during a run starts too", await waitForLine(page, "[SUCCESS]\t/chosen/digits opened (32B)"));
   await page.context().close();
 }
 
