@@ -15,8 +15,7 @@ configure_file(packaging/korvelle.in ${CMAKE_CURRENT_BINARY_DIR}/korvelle-launch
 install(TARGETS korvelle RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/korvelle)
 install(PROGRAMS ${CMAKE_CURRENT_BINARY_DIR}/korvelle-launcher DESTINATION ${CMAKE_INSTALL_BINDIR}
         RENAME korvelle)
-include(cmake/games.cmake)
-install(FILES ${KORVELLE_BUNDLED_ROMS} DESTINATION ${KORVELLE_ROM_PATH})
+install(FILES ${KORVELLE_ROMS} DESTINATION ${KORVELLE_ROM_PATH})
 install(FILES packaging/korvelle.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 # The listing in software centres (AppStream). The project has no public
 # address yet: the homepage and the screenshots' place are a cache variable,

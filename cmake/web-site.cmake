@@ -8,11 +8,11 @@ target_link_options(korvelle PRIVATE
   -sEXPORTED_FUNCTIONS=_main,_korvelleChoose,_korvelleClose,_korvellePasses
   -sINITIAL_MEMORY=16777216)
 install(TARGETS korvelle RUNTIME DESTINATION .)
-install(FILES $<TARGET_FILE_DIR:korvelle>/korvelle.wasm web/index.html web/page.js web/page.css DESTINATION .)
-# The bundled games the site holds, and their list, from which the page
-# offers them.
-include(cmake/games.cmake)
-install(FILES ${KORVELLE_BUNDLED_ROMS} DESTINATION rom)
-file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/games.json "${KORVELLE_BUNDLED_GAMES}\n")
-install(FILES ${CMAKE_CURRENT_BINARY_DIR}/games.json DESTINATION .)
+install(FILES $<TARGET_FILE_DIR:korvelle>/korvelle.wasm web/index.html web/page.js DESTINATION .)
+install(FILES ${KORVELLE_ROMS} DESTINATION rom)
 install(FILES docs/icon/korvelle.ico DESTINATION . RENAME favicon.ico)
+# The player's page's stylesheet, and the list of the bundled games the site
+# holds, from which the page offers them.
+install(FILES web/page.css DESTINATION .)
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/games.json "${KORVELLE_GAMES}\n")
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/games.json DESTINATION .)
