@@ -426,16 +426,20 @@ const wholeMultiple = (box) => box.width % 64 === 0 && box.height === box.width 
   check("it has the keypad's own layout", same(await page.$$eval("#keypad button", (buttons) =>
     buttons.map((b) => b.firstChild.textContent)), ["1", "2", "3", "C", "4", "5", "6", "D", "7", "8", "9", "E", "A", "0", "B", "F"]));
   await page.tap("#games button[data-game=pong]");
-  await waitForLine(page, "[INFO]\tSeed initialized").then(() => page.click("#log-toggle"));
   await page.click("#log-toggle");
   check("Pong starts by a tap", await waitForLine(page, "[INFO]\tSeed initialized"));
+  check("and shows its left paddle", await eventually(async () => leftPaddle(await canvasPixels(page)) >= 0));
+  // Opening the log scrolled the page: the keypad comes back into view.
+  await page.$eval("#keypad", (keypad) => keypad.scrollIntoView({ block: "center" }));
   const cdp = await page.context().newCDPSession(page);
   const touch = (type, points) => cdp.send("Input.dispatchTouchEvent", { type, touchPoints: points });
   const paddleMoves = async (key, moved) => {
     const from = leftPaddle(await canvasPixels(page));
     const at = await keyCentre(page, codeOfKeypad[key]);
     await touch("touchStart", [{ ...at, id: 1 }]);
-    const ok = await eventually(async () => moved(from, leftPaddle(await canvasPixels(page))));
+    let to = from;
+    const ok = await eventually(async () => moved(from, (to = leftPaddle(await canvasPixels(page)))));
+    if (!ok) console.log(`  the left paddle stood at row ${from}, then at ${to}`);
     await touch("touchEnd", []);
     return ok;
   };
