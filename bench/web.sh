@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/web.sh >/dev/null
-(cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
+(cd bench && npm ci --no-audit --no-fund --loglevel=error)
 for file in korvelle.wasm korvelle.js; do
     echo "$file: $(stat -c %s "build/web/site/$file") bytes, $(gzip -9c "build/web/site/$file" | wc -c) gzipped"
 done

@@ -1,13 +1,13 @@
 // Figures of the web build in headless Chromium, for the README: the time
-// from navigation to the page's choice, and to the first picture when the
-// bundled game is chosen at once; and the instructions a second over ten
+// from navigation to the page's choice, and to the first picture when Pong
+// is chosen at once; and the instructions a second over ten
 // seconds. Not a test: it asserts nothing. Run it from bench/web.sh.
 //   node web_figures.mjs SITE-FOLDER
-import { chromium } from "../tests/web/node_modules/playwright-core/index.mjs";
+import { chromium } from "playwright-core";
 import { spawn } from "node:child_process";
 import { fileURLToPath } from "node:url";
 
-const serve = fileURLToPath(new URL("../tests/web/serve.mjs", import.meta.url));
+const serve = fileURLToPath(new URL("../web/serve.mjs", import.meta.url));
 const server = spawn("node", [serve, process.argv[2], "0"], { stdio: ["ignore", "pipe", "inherit"] });
 const url = await new Promise((resolve) => server.stdout.once("data", (data) => resolve(data.toString().trim())));
 const browser = await chromium.launch({ executablePath: "/usr/bin/chromium", args: ["--no-sandbox"] });
@@ -16,9 +16,9 @@ for (let run = 0; run < 5; run++) {
   const page = await (await browser.newContext()).newPage();
   const start = Date.now();
   await page.goto(url);
-  await page.waitForSelector("#choice:not([hidden])");
+  await page.waitForSelector("#open:not([disabled])");
   const ready = Date.now() - start;
-  await page.click("#bundled");
+  await page.click("#games button[data-game=pong]");
   await page.waitForFunction(() => {
     const data = document.getElementById("canvas").getContext("2d").getImageData(0, 0, 256, 128).data;
     return data.some((value, i) => i % 4 === 0 && value === 255);

@@ -17,6 +17,15 @@ install(PROGRAMS ${CMAKE_CURRENT_BINARY_DIR}/korvelle-launcher DESTINATION ${CMA
         RENAME korvelle)
 install(FILES ${KORVELLE_ROMS} DESTINATION ${KORVELLE_ROM_PATH})
 install(FILES packaging/korvelle.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The listing in software centres (AppStream). The project has no public
+# address yet: the homepage and the screenshots' place are a cache variable,
+# docs/pong.png being the picture to publish there as pong.png.
+set(KORVELLE_HOMEPAGE "https://korvelle.example/" CACHE STRING "Korvelle's homepage, ending in /")
+set(KORVELLE_APPSTREAM_ID example.korvelle.Korvelle)
+configure_file(packaging/korvelle.metainfo.xml.in ${CMAKE_CURRENT_BINARY_DIR}/${KORVELLE_APPSTREAM_ID}.metainfo.xml
+               @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${KORVELLE_APPSTREAM_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES docs/icon/korvelle.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 foreach(size 16 32 48 64 128 256)
   install(FILES docs/icon/korvelle-${size}.png

@@ -11,3 +11,8 @@ install(TARGETS korvelle RUNTIME DESTINATION .)
 install(FILES $<TARGET_FILE_DIR:korvelle>/korvelle.wasm web/index.html web/page.js DESTINATION .)
 install(FILES ${KORVELLE_ROMS} DESTINATION rom)
 install(FILES docs/icon/korvelle.ico DESTINATION . RENAME favicon.ico)
+# The player's page's stylesheet, and the list of the bundled games the site
+# holds, from which the page offers them.
+install(FILES web/page.css DESTINATION .)
+file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/games.json "${KORVELLE_GAMES}\n")
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/games.json DESTINATION .)

@@ -59,11 +59,12 @@ ctest --preset tsan -j "$jobs"
 echo "== a short run of every fuzz target"
 fuzz/run.sh 10
 
-echo "== the web page: the machine's tests under Node, the page in Chromium"
+echo "== the web page: the machine's tests under Node, the local server, the page in Chromium"
 scripts/web.sh
 ctest --preset web
 (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
-node tests/web/browser_test.mjs build/web/site
+node tests/web/server_test.mjs web/serve.mjs
+node tests/web/browser_test.mjs build/web/site build/debug/tests/fixtures/showkey
 node tests/web/workbench_test.mjs build/web/site build/package/tree
 
 echo "== korvelle.exe and the machine's tests under Wine"

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Sets up and builds Korvelle for the web with Debian's Emscripten, and
-# writes build/web/site/: index.html, korvelle.js, korvelle.wasm and the
-# bundled ROMs, and the ROM writer's workbench beside them (workbench.html,
+# writes build/web/site/: the player's page (index.html, page.js,
+# page.css), korvelle.js, korvelle.wasm, the bundled ROMs and their list
+# (games.json), and the ROM writer's workbench beside them (workbench.html,
 # its own module korvelle-workbench.js and .wasm, its page script bundled
 # by esbuild from web/workbench/, and the games' sources as examples).
 # SDL2 for the web is built once from the source of Debian's own libsdl2
 # package into build/web/sdl2/, and reused by later runs while its version
 # stays the same.
 #   scripts/web.sh           build the site
-#   scripts/web.sh --serve   build it, then serve it on 127.0.0.1
+#   scripts/web.sh --serve   build it, then serve it on 127.0.0.1 (web/serve.mjs)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh web
@@ -48,5 +49,5 @@ echo "wrote build/web/site/"
 
 if [ "${1:-}" = --serve ]; then
     echo "Serving build/web/site/ until Ctrl+C; open the address below."
-    exec node tests/web/serve.mjs "$top/site" 8080
+    exec node web/serve.mjs "$top/site" 8080
 fi

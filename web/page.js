@@ -1,56 +1,345 @@
-// The page around the program: what the desktop's window, dialog, message
-// box and files become in a browser. korvelle.js reads Module from here.
+// The player's page around the program: what the desktop's window, dialog,
+// message box and files become in a browser. korvelle.js reads Module from
+// here. One page load is one run of the program, as one start is on the
+// desktop: a new choice after a run has begun ends it as Stop does, then
+// loads the page afresh with the choice kept in the tab's session storage.
 "use strict";
 
 const $ = (id) => document.getElementById(id);
-const bundledRoms = ["pong", "keypad"];
-// The keys the program reads, which must not scroll the page.
-const programKeys = new Set(["Digit1", "Digit2", "Digit3", "Digit4", "KeyQ", "KeyW", "KeyE", "KeyR",
-                             "KeyA", "KeyS", "KeyD", "KeyF", "KeyZ", "KeyX", "KeyC", "KeyV", "Escape",
-                             "Space", "ArrowUp", "ArrowDown", "ArrowLeft", "ArrowRight"]);
+
+// The keypad's layout, and the keyboard keys that stand for it by place.
+const keypadRows = [["1", "2", "3", "C"], ["4", "5", "6", "D"], ["7", "8", "9", "E"], ["A", "0", "B", "F"]];
+const keyboardRows = [["1", "2", "3", "4"], ["Q", "W", "E", "R"], ["A", "S", "D", "F"], ["Z", "X", "C", "V"]];
+const capOf = {};
+const codeOf = {};
+keypadRows.forEach((row, r) => row.forEach((key, c) => {
+  const cap = keyboardRows[r][c];
+  capOf[key] = cap;
+  codeOf[key] = /\d/.test(cap) ? "Digit" + cap : "Key" + cap;
+}));
+// The keys the program reads: the keypad's sixteen and Escape.
+const programKeys = new Set([...Object.values(codeOf), "Escape"]);
+
+const nextRunKey = "korvelle-next-run";
+let games = [];
+let ready = false;
+let waiting = null;
+let running = false;
+let starting = false;
+let ended = false;
 let boxOpen = false;
 let pendingEnd = null;
-
-function appendLog(line) {
-  const panel = $("log");
-  panel.append(line + "\n");
-  panel.scrollTop = panel.scrollHeight;
-}
+let afterEnd = null;
+let failure = null;
+let lastChoice = null;
+let picture = null;
 
 function setStatus(text) {
   $("status").textContent = text;
 }
 
-// The choice is made once: a file, the bundled game, or a cancel.
-let chosen = false;
-function choose(path) {
-  if (chosen) return;
-  chosen = true;
-  $("choice").hidden = true;
-  $("stop").disabled = false;
-  setStatus(path ? "Running " + path.replace("/chosen/", "") : "Running the bundled game (rom/pong)");
-  $("canvas").focus();
-  Module.ccall("korvelleChoose", null, ["string"], [path]);
+// The log panel shows the most recent lines only, and only while it is
+// open, redrawn at most ten times a second in a frame: its cost stays small
+// and the same whatever a ROM logs and however long it runs. log.txt, the
+// download, keeps every line.
+const shownLines = 200;
+const panelPeriodMs = 100;
+const recentLines = [];
+let panelDue = false;
+
+function drawPanel() {
+  panelDue = false;
+  if ($("log-box").hidden) return;
+  const panel = $("log");
+  panel.textContent = recentLines.join("\n") + "\n";
+  panel.scrollTop = panel.scrollHeight;
 }
 
-// A file from the chooser or a drop goes into the page's file system and is
-// read from there by the program, with its own limits.
+function appendLog(line) {
+  recentLines.push(line);
+  if (recentLines.length > shownLines) recentLines.shift();
+  if (!panelDue) {
+    panelDue = true;
+    setTimeout(() => requestAnimationFrame(drawPanel), panelPeriodMs);
+  }
+}
+
+// Start-up failures in plain words, from the log's own lines.
+const failureWords = [
+  [/^Rom size > 4096/, "Start-up failed: the file is over 4096 bytes."],
+  [/^ROM size is too big/, "Start-up failed: the file is over 3584 bytes, more than the machine's memory takes."],
+  [/^Cannot load /, "Start-up failed: the file could not be read."],
+];
+function noteFailure(line) {
+  const parts = /^\[[^\]]*\]\[(FATAL|ERROR)\]\t(.*)$/.exec(line);
+  if (!parts || failure !== null) return;
+  const known = failureWords.find(([pattern]) => pattern.test(parts[2]));
+  failure = known ? known[1] : `Start-up failed: ${parts[2]}`;
+}
+
+// The canvas: in whole multiples of 64 x 32, as large as the room allows.
+function fitCanvas() {
+  const full = document.fullscreenElement !== null;
+  const room = $("screen").clientWidth;
+  const below = full ? $("bar").offsetHeight + ($("keypad").hidden ? 0 : $("keypad").offsetHeight) + 40 : 150;
+  const height = Math.max(32, window.innerHeight - below);
+  const scale = Math.max(1, Math.floor(Math.min(room / 64, height / 32)));
+  $("canvas").style.width = `${64 * scale}px`;
+  $("canvas").style.height = `${32 * scale}px`;
+}
+
+// The keys of what is played: a bundled game's own, or all sixteen.
+function showKeys(game) {
+  const box = $("keys");
+  box.replaceChildren();
+  const kbd = (text) => Object.assign(document.createElement("kbd"), { textContent: text });
+  if (game && Array.isArray(game.keys)) {
+    const table = document.createElement("table");
+    const head = table.createTHead().insertRow();
+    for (const title of ["Key", "Keypad", game.name]) {
+      const cell = document.createElement("th");
+      cell.scope = "col";
+      cell.textContent = title;
+      head.append(cell);
+    }
+    const body = table.createTBody();
+    for (const { keypad, does } of game.keys) {
+      const row = body.insertRow();
+      row.insertCell().append(kbd(capOf[keypad]));
+      row.insertCell().textContent = keypad;
+      row.insertCell().textContent = does;
+    }
+    box.append(table);
+  } else {
+    const grid = document.createElement("div");
+    grid.className = "keygrid";
+    grid.setAttribute("role", "img");
+    grid.setAttribute("aria-label", "The keyboard's 1 2 3 4, Q W E R, A S D F and Z X C V are the keypad's "
+      + "1 2 3 C, 4 5 6 D, 7 8 9 E and A 0 B F.");
+    for (const row of keypadRows) {
+      for (const key of row) {
+        const cell = document.createElement("span");
+        cell.append(kbd(capOf[key]), ` ${key}`);
+        grid.append(cell);
+      }
+    }
+    box.append(grid);
+  }
+  $("keys-note").textContent = game ? (game.notes ?? "") : "The keyboard's left-hand block is the keypad.";
+  for (const button of document.querySelectorAll("#games button")) {
+    button.classList.toggle("playing", game !== null && button.dataset.game === game.file);
+  }
+}
+
+// The keys that reach the program, from the keyboard and the on-screen
+// keypad alike: each key is held while anything holds it, and the program
+// hears it go down and up through SDL's own key handler, as key events, so
+// that both reach the machine by the same road.
+const holders = new Map();
+let feeding = false;
+function tellProgram(type, code) {
+  feeding = true;
+  const key = code === "Escape" ? "Escape" : code.slice(-1).toLowerCase();
+  window.dispatchEvent(new KeyboardEvent(type, { code, key, bubbles: true, cancelable: true }));
+  feeding = false;
+}
+function showHeld(code, held) {
+  const button = document.querySelector(`#keypad button[data-code="${code}"]`);
+  if (button) button.classList.toggle("held", held);
+}
+function hold(code, who) {
+  if (!running || boxOpen) return;
+  const set = holders.get(code) ?? new Set();
+  holders.set(code, set);
+  if (set.size === 0) {
+    tellProgram("keydown", code);
+    showHeld(code, true);
+  }
+  set.add(who);
+}
+function release(code, who) {
+  const set = holders.get(code);
+  if (!set || !set.delete(who) || set.size > 0) return;
+  tellProgram("keyup", code);
+  showHeld(code, false);
+}
+function releaseAll() {
+  for (const [code, set] of holders) {
+    if (set.size > 0) tellProgram("keyup", code);
+    showHeld(code, false);
+  }
+  holders.clear();
+}
+
+// SDL listens for keys on the whole window and takes every one it hears.
+// This filter, ahead of it, keeps every key of the keyboard from it; it
+// holds the program's own keys while a run is going, no box is up and no
+// control of the page has the focus. Every other key does what it does in
+// any page. A key held is always let go, wherever the focus has moved.
+function noControlFocused() {
+  const focused = document.activeElement;
+  return !focused || focused === document.body || focused === $("canvas");
+}
+function filterKey(event) {
+  if (feeding) return;
+  event.stopImmediatePropagation();
+  if (!programKeys.has(event.code)) return;
+  if (event.type === "keyup") {
+    release(event.code, "keyboard");
+  } else if (running && !boxOpen && noControlFocused()) {
+    event.preventDefault();
+    if (event.type === "keydown") hold(event.code, "keyboard");
+  }
+}
+for (const type of ["keydown", "keyup", "keypress"]) window.addEventListener(type, filterKey, { capture: true });
+window.addEventListener("blur", releaseAll);
+
+// The on-screen keypad: every pointer (a finger, the mouse, a pen) holds
+// the key it went down on until it lifts, so several keys can be held at
+// once by touch.
+function buildKeypad() {
+  for (const row of keypadRows) {
+    for (const key of row) {
+      const button = document.createElement("button");
+      button.type = "button";
+      button.tabIndex = -1;
+      button.dataset.code = codeOf[key];
+      // Named by its keypad key; the keyboard key beside it is a hint for
+      // the eye, which the Keys list gives in words.
+      button.append(key, Object.assign(document.createElement("small"), { textContent: capOf[key] }));
+      button.lastChild.setAttribute("aria-hidden", "true");
+      const who = (event) => `pointer ${event.pointerId}`;
+      button.addEventListener("pointerdown", (event) => {
+        event.preventDefault();
+        button.setPointerCapture(event.pointerId);
+        hold(codeOf[key], who(event));
+      });
+      for (const type of ["pointerup", "pointercancel", "lostpointercapture"]) {
+        button.addEventListener(type, (event) => release(codeOf[key], who(event)));
+      }
+      button.addEventListener("contextmenu", (event) => event.preventDefault());
+      $("keypad").append(button);
+    }
+  }
+}
+function showKeypad(shown) {
+  $("keypad").hidden = !shown;
+  $("keypad-toggle").setAttribute("aria-pressed", String(shown));
+  fitCanvas();
+}
+
+// A choice: { game: file } for a bundled game, { name, bytes } for a file
+// of the user's, { cancelled: true } for a chooser closed without a file
+// before any run (the desktop's cancelled dialog: rom/pong).
+function play(choice) {
+  if (!ready) {
+    waiting = choice;
+    return;
+  }
+  if (running || ended) {
+    const bytes = choice.bytes ? btoa(String.fromCharCode(...choice.bytes)) : undefined;
+    try {
+      sessionStorage.setItem(nextRunKey, JSON.stringify({ ...choice, bytes }));
+    } catch (e) {
+      setStatus("This browser keeps nothing for the next run: reload the page to play something else.");
+      return;
+    }
+    if (running) {
+      afterEnd = () => location.reload();
+      Module.ccall("korvelleClose", null, [], []);
+    } else {
+      location.reload();
+    }
+    return;
+  }
+  start(choice);
+}
+
+function start(choice) {
+  let path = "";
+  let game = games.find((g) => g.file === (choice.game ?? "pong")) ?? null;
+  if (choice.bytes) {
+    const name = choice.name.replace(/\//g, "_");
+    try { Module.FS.mkdir("/chosen"); } catch (e) { /* made already */ }
+    try {
+      Module.FS.writeFile("/chosen/" + name, choice.bytes);
+    } catch (e) {
+      setStatus(`"${choice.name}" cannot be opened here: rename it and try again.`);
+      return;
+    }
+    path = "/chosen/" + name;
+    game = { name, keys: "all" };
+  } else if (choice.game) {
+    path = "rom/" + choice.game;
+  }
+  const title = game ? game.name : "rom/pong";
+  // The keys go to the game now, not to the control that chose it.
+  if (!noControlFocused()) document.activeElement.blur();
+  lastChoice = choice;
+  running = true;
+  starting = true;
+  showKeys(game);
+  $("stop").disabled = false;
+  setStatus(`Starting ${title}…`);
+  Module.ccall("korvelleChoose", null, ["string"], [path]);
+  starting = false;
+  if (failure !== null) {
+    setStatus(failure);
+  } else if (running) {
+    setStatus(`Playing ${title}.`);
+  }
+}
+
+// A file from the chooser or a drop, read whole; the program applies its
+// own limits. A file that cannot be taken is refused in words and the page
+// goes on as it was.
 function chooseFile(file) {
-  file.arrayBuffer().then((bytes) => {
-    const FS = Module.FS;
-    try { FS.mkdir("/chosen"); } catch (e) { /* made already */ }
-    const path = "/chosen/" + file.name.replace(/\//g, "_");
-    FS.writeFile(path, new Uint8Array(bytes));
-    choose(path);
-  });
+  const name = file.name.replace(/\//g, "_");
+  if (name === "" || name === "." || name === "..") {
+    setStatus(`A file named "${file.name}" cannot be opened here: rename it and try again.`);
+    return;
+  }
+  // Over 4096 bytes the program refuses the file whatever follows, so
+  // what is kept for a fresh page stops one byte past that.
+  file.slice(0, 4097).arrayBuffer().then((bytes) => {
+    play({ name: file.name, bytes: new Uint8Array(bytes) });
+  }, () => setStatus(`"${file.name}" could not be read: is it a folder, or gone?`));
+}
+
+// A drop holds one ROM file; anything else is answered in words.
+function dropped(transfer) {
+  const files = transfer.files;
+  if (files.length === 0) {
+    setStatus("Only a file can be dropped here: a ROM file.");
+    return;
+  }
+  if (files.length > 1) {
+    setStatus(`Drop one ROM at a time: ${files.length} files were dropped.`);
+    return;
+  }
+  const entry = transfer.items[0]?.webkitGetAsEntry?.();
+  if (entry?.isDirectory) {
+    setStatus(`"${files[0].name}" is a folder: drop a ROM file.`);
+    return;
+  }
+  chooseFile(files[0]);
 }
 
 function showEnd(status) {
-  setStatus("The run ended with exit code " + status + ".");
+  running = false;
+  ended = true;
+  releaseAll();
   $("stop").disabled = true;
-  $("choice").hidden = true;
   $("again").hidden = false;
+  // The window is gone with the run; its last picture stays on the canvas.
+  const canvas = $("canvas");
+  canvas.width = 256;
+  canvas.height = 128;
+  if (picture) canvas.getContext("2d").putImageData(picture, 0, 0);
+  fitCanvas();
+  setStatus(status === 0 ? "Stopped." : failure ?? "Start-up failed.");
   document.body.dataset.exitCode = String(status);
+  if (afterEnd) afterEnd();
 }
 
 var Module = {
@@ -58,17 +347,23 @@ var Module = {
   print(line) {
     console.log(line);
     appendLog(line);
+    if (starting) noteFailure(line);
   },
   printErr(line) {
     console.warn(line);
   },
   preRun: [() => {
-    // The bundled ROMs, as the desktop has them in ./rom/.
+    // The bundled games the site holds, as the desktop has them in ./rom/.
     Module.FS.mkdir("/rom");
     Module.addRunDependency("roms");
-    Promise.all(bundledRoms.map((name) => fetch("rom/" + name)
-      .then((response) => response.arrayBuffer())
-      .then((bytes) => Module.FS.writeFile("/rom/" + name, new Uint8Array(bytes)))))
+    fetch("games.json").then((response) => response.json()).then((list) => Promise.all(list.games.map((game) =>
+      fetch("rom/" + game.file).then((response) => (response.ok ? response.arrayBuffer() : null))
+        .then((bytes) => {
+          if (bytes === null) return null;
+          Module.FS.writeFile("/rom/" + game.file, new Uint8Array(bytes));
+          return game;
+        }, () => null))))
+      .then((found) => { games = found.filter(Boolean); }, () => { games = []; })
       .then(() => Module.removeRunDependency("roms"));
   }],
   // The debugger channel: every line, without its line feed.
@@ -76,8 +371,27 @@ var Module = {
     console.debug(line.endsWith("\n") ? line.slice(0, -1) : line);
   },
   korvelleOfferChoice() {
-    $("choice").hidden = false;
-    setStatus("Choose a ROM, or play the bundled game.");
+    const list = $("games");
+    for (const game of games) {
+      const button = Object.assign(document.createElement("button"), { type: "button", textContent: game.name });
+      button.dataset.game = game.file;
+      button.addEventListener("click", () => play({ game: game.file }));
+      const item = document.createElement("li");
+      item.append(button);
+      list.append(item);
+    }
+    $("open").disabled = false;
+    ready = true;
+    setStatus("Pick a game, open a ROM, or drop one here.");
+    const kept = sessionStorage.getItem(nextRunKey);
+    sessionStorage.removeItem(nextRunKey);
+    if (kept !== null) {
+      const choice = JSON.parse(kept);
+      if (choice.bytes !== undefined) choice.bytes = Uint8Array.from(atob(choice.bytes), (c) => c.charCodeAt(0));
+      start(choice);
+    } else if (waiting !== null) {
+      start(waiting);
+    }
   },
   // A FATAL line's box. The program cannot wait in the call for the OK, so
   // the end of the run it reports is shown once the box is dismissed.
@@ -85,7 +399,12 @@ var Module = {
     $("box-caption").textContent = caption;
     $("box-text").textContent = text;
     boxOpen = true;
+    releaseAll();
     $("box").showModal();
+  },
+  korvelleKeepPicture() {
+    const canvas = $("canvas");
+    picture = canvas.width > 0 ? canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height) : null;
   },
   korvelleEnded(status) {
     if (boxOpen) {
@@ -102,18 +421,42 @@ $("box").addEventListener("close", () => {
   pendingEnd = null;
 });
 $("open").addEventListener("click", () => $("file").click());
-// A chooser closed without a file is a cancelled dialog: the bundled game.
+// A chooser closed without a file before any run is a cancelled dialog:
+// the desktop then plays rom/pong. Once a run has begun it changes nothing.
+function chooserCancelled() {
+  if (!running && !ended) play({ cancelled: true });
+}
 $("file").addEventListener("change", () => {
   if ($("file").files.length > 0) {
     chooseFile($("file").files[0]);
   } else {
-    choose("");
+    chooserCancelled();
+  }
+  $("file").value = "";
+});
+$("file").addEventListener("cancel", chooserCancelled);
+$("stop").addEventListener("click", () => Module.ccall("korvelleClose", null, [], []));
+$("again").addEventListener("click", () => play(lastChoice ?? { cancelled: true }));
+$("keypad-toggle").addEventListener("click", () => showKeypad($("keypad").hidden));
+$("fullscreen").addEventListener("click", () => {
+  if (document.fullscreenElement) {
+    document.exitFullscreen();
+  } else {
+    $("player").requestFullscreen().catch(() => setStatus("This browser refused full screen."));
   }
 });
-$("file").addEventListener("cancel", () => choose(""));
-$("bundled").addEventListener("click", () => choose(""));
-$("stop").addEventListener("click", () => Module.ccall("korvelleClose", null, [], []));
-$("again").addEventListener("click", () => location.reload());
+document.addEventListener("fullscreenchange", () => {
+  const full = document.fullscreenElement !== null;
+  $("fullscreen").textContent = full ? "Leave full screen" : "Full screen";
+  $("fullscreen-note").hidden = !full;
+  fitCanvas();
+});
+$("log-toggle").addEventListener("click", () => {
+  const open = $("log-box").hidden;
+  $("log-box").hidden = !open;
+  $("log-toggle").setAttribute("aria-expanded", String(open));
+  if (open) drawPanel();
+});
 $("download").addEventListener("click", () => {
   let bytes;
   try {
@@ -135,8 +478,11 @@ document.addEventListener("dragleave", () => document.body.classList.remove("dra
 document.addEventListener("drop", (event) => {
   event.preventDefault();
   document.body.classList.remove("dragging");
-  if (!$("choice").hidden && event.dataTransfer.files.length > 0) chooseFile(event.dataTransfer.files[0]);
+  dropped(event.dataTransfer);
 });
-window.addEventListener("keydown", (event) => {
-  if (programKeys.has(event.code) && event.target.tagName !== "BUTTON") event.preventDefault();
-}, { capture: true });
+window.addEventListener("resize", fitCanvas);
+
+buildKeypad();
+showKeypad(navigator.maxTouchPoints > 0 || matchMedia("(pointer: coarse)").matches);
+showKeys(null);
+fitCanvas();

@@ -28,6 +28,11 @@ EM_JS(void, reportEnd, (int status), {
 EM_JS(void, offerChoice, (), {
     Module.korvelleOfferChoice();
 });
+// Shutting down takes the window, and with it the canvas's picture: the
+// page keeps a copy of the last one first.
+EM_JS(void, keepPicture, (), {
+    Module.korvelleKeepPicture();
+});
 // clang-format on
 
 void end(int status) {
@@ -47,6 +52,7 @@ void frame() {
         runPass(g_session);
         ++g_passes;
         if (!g_session.running) {
+            keepPicture();
             shutDown(g_session);
             return end(0);
         }

@@ -98,6 +98,9 @@ TEST_F(DelayTimerTest, ResetLeavesTheCountRunning) {
 // ThreadSanitizer this shows that every access is locked; in every build it
 // checks that the flag and the count never disagree.
 TEST_F(DelayTimerTest, ConcurrentTicksKeepFlagAndCountConsistent) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "a web page has one thread: no second one meets this one at the delay timer";
+#endif
     std::atomic<bool> stop{false};
     std::thread ticker([&] {
         while (!stop.load()) delayTimerTick(16, nullptr);

@@ -220,6 +220,9 @@ TEST_F(LoggerTest, EscapedMessagesAreCutAtAWholeEscape) {
 // the system's reason, on the sinks that still work; the caller never sees a
 // failure, and later lines are still offered to every sink.
 TEST_F(LoggerTest, AFailedLogFileIsReportedOnceOnTheOtherSinks) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the page's file system has no /dev/full: its files never fill up";
+#endif
     std::fclose(logger_->file);
     logger_->file = std::fopen("/dev/full", "w");
     ASSERT_NE(logger_->file, nullptr);

@@ -25,6 +25,12 @@ check "the icon comes as SVG and in PNG sizes" \
     bash -c "ls '$unpacked'/usr/share/icons/hicolor/{scalable/apps/korvelle.svg,16x16/apps/korvelle.png,256x256/apps/korvelle.png} >/dev/null"
 check "a manual page for the program and each tool" \
     bash -c "ls '$unpacked'/usr/share/man/man1/korvelle{,-asm,-dis,-run}.1.gz >/dev/null"
+check "appstreamcli validates the software-centre listing" \
+    bash -c "appstreamcli validate --no-net '$unpacked'/usr/share/metainfo/*.metainfo.xml"
+check "which launches the menu entry" \
+    grep -qF '<launchable type="desktop-id">korvelle.desktop</launchable>' "$unpacked"/usr/share/metainfo/*.metainfo.xml
+check "the menu entry's keywords name CHIP-8, emulator and game" \
+    bash -c "grep '^Keywords=' '$unpacked/usr/share/applications/korvelle.desktop' | tr ';=' '\n\n' | grep -xc 'CHIP-8\|emulator\|game' | grep -qx 3"
 rm -rf "$unpacked"
 
 if dpkg-query -W -f='${Status}' korvelle 2>/dev/null | grep -q "install ok installed"; then

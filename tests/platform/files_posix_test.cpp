@@ -21,6 +21,9 @@ std::string contents(const char* name) {
 // Neither open may block on what stands at the path: a FIFO with nobody on
 // its other end would hold an ordinary open for good.
 TEST_F(FilesTest, NoRegularFileIsOpened) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the page's file system has no FIFOs and no /dev/null";
+#endif
     ASSERT_EQ(mkfifo("pipe", 0600), 0);
     std::filesystem::create_directory("folder");
     for (const char* path : {"pipe", "folder", "/dev/null", "missing/x"}) {
@@ -43,6 +46,9 @@ TEST_F(FilesTest, ALogFileThatIsALinkIsLeftAlone) {
 }
 
 TEST_F(FilesTest, ALoggerWithAFifoForLogTxtServesTheOtherSinks) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "the page's file system has no FIFOs";
+#endif
     delete logger_;
     std::filesystem::remove("log.txt");
     ASSERT_EQ(mkfifo("log.txt", 0600), 0);

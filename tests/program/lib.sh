@@ -43,6 +43,9 @@ wait_until() {
 eventually() { wait_until 30 quietly "$@" || "$@"; }
 quietly() { "$@" >/dev/null 2>&1; }
 
+# korvelle_version: the version, as project() in CMakeLists.txt writes it.
+korvelle_version() { sed -nE 's/^project\(korvelle VERSION ([0-9.]+).*/\1/p' "$HERE/../../CMakeLists.txt"; }
+
 # strip_times [FILE...]: the log lines without their time of day and CR.
 strip_times() { sed -E 's/\r$//; s/^\[[0-9]{2}:[0-9]{2}:[0-9]{2}\]//' "$@"; }
 
@@ -177,9 +180,10 @@ new_workdir() {
 }
 
 # A ROM that draws the digit of the highest held keypad key at (8, 8), and
-# clears the screen when no key is held.
+# clears the screen when no key is held: tests/fixtures/showkey.asm, built
+# with the tests (KORVELLE_SHOWKEY names it; by default the debug build's).
 write_key_rom() {
-    printf '\x60\xff\x63\xff\x60\xff\xf0\x0a\x50\x30\x12\x0e\x12\x04\x00\xe0\x83\x00\x40\xff\x12\x04\xf0\x29\x61\x08\x62\x08\xd1\x25\x12\x04' >"$1"
+    cp "${KORVELLE_SHOWKEY:-$HERE/../../build/debug/tests/fixtures/showkey}" "$1"
 }
 
 # dialog_script BODY: a fake zenity that writes its process id to

@@ -9,21 +9,8 @@ new_workdir
 # with leak detection on for this normal run.
 fake_dialog 1
 run_program
-expected=$'[INFO]\t=== Log opended ===
-[INFO]\tKorvelle version 0.1
-[INFO]\tWritten by the Korvelle developers
-[SUCCESS]\tSDL_Init successful
-[SUCCESS]\tMain window created
-[DEBUG]\tGetOpenFileName problem!: 0
-[INFO]\tOpening rom/pong
-[SUCCESS]\trom/pong opened (32B)
-[INFO]\tCreating CPU
-[DEBUG]\tCPU reseted
-[DEBUG]\tCPU created
-[INFO]\tROM copied to memory
-[DEBUG]\tCPU reseted
-[INFO]\tSeed initialized
-[INFO]\tGoodbye'
+expected=$(grep -v '^#' "$HERE/../fixtures/startup.txt" |
+    sed -e 's|@ROM@|rom/pong|g' -e 's|@SIZE@|32|' -e "s|@VERSION@|$(korvelle_version)|")$'\n[INFO]\tGoodbye'
 check "SIGTERM quits with exit code 0" status_is 0
 check "standard output carries the whole sequence" [ "$OUT" = "$expected" ]
 check "log.txt carries it without the DEBUG lines" [ "$LOG" = "$(grep -v DEBUG <<<"$expected")" ]

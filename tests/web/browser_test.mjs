@@ -1,37 +1,42 @@
 // The web build in a real browser: Debian's Chromium, headless, driven by
 // playwright-core against the site served on 127.0.0.1.
-//   node browser_test.mjs SITE-FOLDER
+//   node browser_test.mjs SITE-FOLDER [KEY-ROM]
+// KEY-ROM is tests/fixtures/showkey.asm as the tests build it (by default
+// the debug build's).
 // Key presses go through the DevTools protocol as real key events; the file
 // chooser is the browser's own, answered by the test.
 import { chromium } from "playwright-core";
 import { check, finish } from "./checks.mjs";
 import { spawn } from "node:child_process";
-import { mkdtempSync, readFileSync, writeFileSync } from "node:fs";
+import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
+import { check, finish } from "./check.mjs";
 
 const site = process.argv[2];
 const here = fileURLToPath(new URL(".", import.meta.url));
 const scratch = mkdtempSync(join(tmpdir(), "korvelle-web-"));
 
 // The ROM of the desktop tests: the digit of the highest held key at (8, 8).
-const keyRom = Buffer.from("60ff63ff60fff00a5030120e120400e0830040ff1204f02961086208d1251204", "hex");
+const keyRom = readFileSync(process.argv[3] ?? join(here, "../../build/debug/tests/fixtures/showkey"));
 const files = {
   digits: keyRom,
   huge: Buffer.alloc(4097),
   image3585: Buffer.alloc(3585),
+  flood: Buffer.from([0x22, 0x00]),
 };
 for (const [name, bytes] of Object.entries(files)) writeFileSync(join(scratch, name), bytes);
 
-const server = spawn("node", [join(here, "serve.mjs"), site, "0"], { stdio: ["ignore", "pipe", "inherit"] });
+const server = spawn("node", [join(here, "../../web/serve.mjs"), site, "0"], { stdio: ["ignore", "pipe", "inherit"] });
 const url = await new Promise((resolve) => server.stdout.once("data", (data) => resolve(data.toString().trim())));
 const browser = await chromium.launch({ executablePath: "/usr/bin/chromium", args: ["--no-sandbox"] });
 const consoleErrors = [];
 
-// A fresh page, its console lines (the log lines without their time) kept.
-async function openPage() {
-  const context = await browser.newContext({ acceptDownloads: true });
+// A fresh page, its console lines (the log lines without their time) kept,
+// once the program offers the choice; its log unfolded unless asked not to.
+async function openPage({ options = {}, openLog = true } = {}) {
+  const context = await browser.newContext({ acceptDownloads: true, ...options });
   const page = await context.newPage();
   const lines = { log: [], debug: [] };
   page.on("console", (message) => {
@@ -41,9 +46,13 @@ async function openPage() {
     if (message.type() === "error") consoleErrors.push(message.text());
   });
   page.on("pageerror", (error) => consoleErrors.push(String(error)));
+  // Choosers are caught from the start: a key press reaches the page
+  // sooner than a click, before a later listener would be in place.
+  page.on("filechooser", () => {});
   const started = Date.now();
   await page.goto(url);
-  await page.waitForSelector("#choice:not([hidden])");
+  await page.waitForSelector("#open:not([disabled])");
+  if (openLog) await page.click("#log-toggle");
   return { page, lines, context, started };
 }
 const panelLines = (page) =>
@@ -87,18 +96,29 @@ async function eventually(test) {
   }
   return false;
 }
+// Waits until the program has run COUNT more instructions: time enough for
+// a ROM that polls its keys every few instructions to have answered one.
+const passesGoBy = (page, count) => page.evaluate(() => Module.ccall("korvellePasses", "number", [], []))
+  .then((from) => page.waitForFunction((until) => Module.ccall("korvellePasses", "number", [], []) >= until,
+    from + count, { timeout: 10000 }));
 async function chooseInChooser(page, name) {
   const [chooser] = await Promise.all([page.waitForEvent("filechooser"), page.click("#open")]);
   await chooser.setFiles(name ? join(scratch, name) : []);
 }
 
-const startLines = ["[INFO]\t=== Log opended ===", "[INFO]\tKorvelle version 0.1",
-  "[INFO]\tWritten by the Korvelle developers", "[SUCCESS]\tSDL_Init successful",
-  "[SUCCESS]\tMain window created"];
-const runLines = (path, size) => [`[INFO]\tOpening ${path}`, `[SUCCESS]\t${path} opened (${size}B)`,
-  "[INFO]\tCreating CPU", "[DEBUG]\tCPU reseted", "[DEBUG]\tCPU created", "[INFO]\tROM copied to memory",
-  "[DEBUG]\tCPU reseted", "[INFO]\tSeed initialized"];
+// The start-up sequence of the desktop tests: up to the dialog, the
+// cancelled dialog's line, then the run of a ROM.
+const version = readFileSync(join(here, "../../CMakeLists.txt"), "utf8").match(/project\(korvelle VERSION ([0-9.]+)/)[1];
+const startup = readFileSync(join(here, "../fixtures/startup.txt"), "utf8").split("\n")
+  .filter((line) => line && !line.startsWith("#")).map((line) => line.replaceAll("@VERSION@", version));
+const dialogAt = startup.findIndex((line) => line.includes("GetOpenFileName"));
+const startLines = startup.slice(0, dialogAt);
+const cancelLine = startup[dialogAt];
+const runLines = (path, size) => startup.slice(dialogAt + 1)
+  .map((line) => line.replaceAll("@ROM@", path).replaceAll("@SIZE@", String(size)));
 const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
+// Keypad key -> the keyboard key's code that stands for it, by place.
+const codeOfKeypad = { 1: "Digit1", 4: "KeyQ", C: "Digit4", D: "KeyR" };
 
 // 1. The bundled game: start-up in order, 4 x 4 blocks, the rate, the stop
 //    button, and log.txt.
@@ -107,14 +127,13 @@ const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
   check("the page is titled Korvelle", (await page.title()) === "Korvelle");
   check("start-up runs up to the choice, in order, on the console", same(lines.log, startLines),
     JSON.stringify(lines.log));
-  check("and in the panel", same(await panelLines(page), startLines));
-  await page.click("#bundled");
+  check("and in the panel", await eventually(async () => same(await panelLines(page), startLines)));
+  await page.click("#games button[data-game=pong]");
   await waitForLine(page, "[INFO]\tSeed initialized");
-  const expected = [...startLines, "[DEBUG]\tGetOpenFileName problem!: 0",
-    ...runLines("rom/pong", readFileSync(join(site, "rom/pong")).length)];
-  check("playing the bundled game continues start-up in the program's order", same(lines.log, expected),
+  const expected = [...startLines, ...runLines("rom/pong", readFileSync(join(site, "rom/pong")).length)];
+  check("playing Pong continues start-up in the program's order", same(lines.log, expected),
     JSON.stringify(lines.log));
-  check("the panel shows the same lines", same(await panelLines(page), expected));
+  check("the panel shows the same lines", await eventually(async () => same(await panelLines(page), expected)));
   check("the debugger channel (console.debug) carries every line", same(lines.debug, lines.log));
   check("rom/pong shows in 4 x 4 blocks", await eventually(async () => inBlocks(await canvasPixels(page))));
   // Counted between two animation frames 5 s apart, read after the
@@ -144,6 +163,8 @@ const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
   check("it holds every line but the DEBUG ones", same(logTxt, lines.log.filter((l) => !l.startsWith("[DEBUG]"))),
     JSON.stringify(logTxt));
   check("the page offers to start again", await page.isVisible("#again"));
+  check("the status says Stopped. in plain words", (await page.textContent("#status")) === "Stopped.");
+  check("the last picture stays after Stop", inBlocks(await canvasPixels(page)));
   await page.context().close();
 }
 
@@ -153,7 +174,6 @@ const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
   const { page } = await openPage();
   await chooseInChooser(page, "digits");
   check("a ROM picked in the file chooser runs", await waitForLine(page, "[SUCCESS]\t/chosen/digits opened (32B)"));
-  await page.focus("#canvas");
   await page.keyboard.down("KeyW");
   // W is keypad key 5: the digit 5's top bar stands at (8, 8).
   check("a held W reaches the machine as keypad key 5", await eventually(async () => {
@@ -184,13 +204,8 @@ const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
 // 3. The keypad ROM marks each held key, by position.
 {
   const { page } = await openPage();
-  await page.evaluate(() => {
-    Module.FS.mkdir("/chosen");
-    Module.FS.writeFile("/chosen/keypad", Module.FS.readFile("/rom/keypad"));
-  });
-  await page.evaluate(() => choose("/chosen/keypad"));
+  await page.click("#games button[data-game=keypad]");
   await waitForLine(page, "[INFO]\tSeed initialized");
-  await page.focus("#canvas");
   // Key -> the corner of its cell's marker: 1 at (4, 0), V (keypad F) at (52, 24).
   for (const [code, x, y] of [["Digit1", 4, 0], ["KeyV", 52, 24], ["KeyX", 20, 24]]) {
     await page.keyboard.down(code);
@@ -203,12 +218,15 @@ const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
   await page.context().close();
 }
 
-// 4. A cancelled chooser plays rom/pong.
+// 4. A chooser cancelled before any run is the desktop's cancelled dialog:
+//    its line, then rom/pong.
 {
-  const { page } = await openPage();
+  const { page, lines } = await openPage();
   await chooseInChooser(page, null);
-  check("a cancelled file chooser runs rom/pong", await waitForLine(page, "[INFO]\tOpening rom/pong"));
-  check("and it starts", await waitForLine(page, "[INFO]\tSeed initialized"));
+  check("a cancelled file chooser runs rom/pong", await waitForLine(page, "[INFO]\tSeed initialized"));
+  check("after the cancelled dialog's line, in the program's order", same(lines.log,
+    [...startLines, cancelLine, ...runLines("rom/pong", readFileSync(join(site, "rom/pong")).length)]),
+  JSON.stringify(lines.log));
   await page.context().close();
 }
 
@@ -225,7 +243,10 @@ const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
 }
 
 // 6. Files the machine cannot take: the "Logger" box, then exit code 1.
-for (const [name, message] of [["huge", "Rom size > 4096..."], ["image3585", "ROM size is too big!"]]) {
+for (const [name, message, words] of [
+  ["huge", "Rom size > 4096...", "Start-up failed: the file is over 4096 bytes."],
+  ["image3585", "ROM size is too big!", "Start-up failed: the file is over 3584 bytes, more than the machine's memory takes."],
+]) {
   const { page } = await openPage();
   await chooseInChooser(page, name);
   const box = await page.waitForSelector("#box[open]", { timeout: 10000 }).then(() => true, () => false);
@@ -235,6 +256,333 @@ for (const [name, message] of [["huge", "Rom size > 4096..."], ["image3585", "RO
     (await page.textContent("#box-text")) === `FATAL ERROR: ${message}`);
   await page.click("#box-ok");
   check(`${name}: once it is dismissed, the run ends with exit code 1`, (await exitCode(page)) === "1");
+  check(`${name}: the status says it in plain words`, (await page.textContent("#status")) === words);
+  await page.context().close();
+}
+
+// 7. A ROM that logs on every instruction (22 00 calls itself: "SP>15"
+//    from the sixteenth nested call on) for five minutes, with the log panel
+//    shown. The five minutes run on the page's own clock, driven by the
+//    test (Playwright's clock: the program's time, its frames and the
+//    page's timers), so that they take less than five real ones; the pace
+//    and the stop are then measured on the real clock.
+{
+  const context = await browser.newContext({ acceptDownloads: true });
+  const page = await context.newPage();
+  page.on("pageerror", (error) => consoleErrors.push(String(error)));
+  await page.clock.install();
+  await page.goto(url);
+  await page.waitForSelector("#open:not([disabled])");
+  await page.click("#log-toggle");
+  await chooseInChooser(page, "flood");
+  await waitForLine(page, "[INFO]\tSeed initialized");
+  const passes = () => page.evaluate(() => Module.ccall("korvellePasses", "number", [], []));
+  for (let second = 0; second < 300; second += 10) await page.clock.runFor(10000);
+  const after = await passes();
+  check("five minutes of the flood ran on the page's clock", after >= 0.95 * 150000, `${after} passes`);
+  check("the panel shows the latest lines, not all of them", await eventually(() => page.$eval("#log", (panel) => {
+    const shown = panel.textContent.split("\n").filter(Boolean);
+    return shown.length > 0 && shown.length <= 1000 && shown.at(-1).endsWith("[INFO]\tSP>15");
+  })));
+  const { count, elapsed } = await page.evaluate(async () => {
+    const passes = () => Module.ccall("korvellePasses", "number", [], []);
+    const from = passes();
+    const start = Date.now();
+    await new Promise((resolve) => setTimeout(resolve, 5000));
+    return { count: passes() - from, elapsed: Date.now() - start };
+  });
+  const rate = (count * 1000) / elapsed;
+  console.log(`  instructions a second after five minutes of the flood: ${rate.toFixed(1)}`);
+  check("after five minutes of the flood the pace is at least 0.95 of 500", rate >= 475);
+  const stopMs = await page.evaluate(() => new Promise((resolve) => {
+    const start = performance.now();
+    new MutationObserver(() => resolve(performance.now() - start))
+      .observe(document.body, { attributes: true, attributeFilter: ["data-exit-code"] });
+    document.getElementById("stop").click();
+  }));
+  console.log(`  Stop acted in ${stopMs.toFixed(0)} ms`);
+  check("and Stop ends the run within 200 ms", stopMs <= 200 && (await exitCode(page)) === "0");
+  const [download] = await Promise.all([page.waitForEvent("download"), page.click("#download")]);
+  const logTxt = readFileSync(await download.path(), "utf8").split("\n");
+  const floods = logTxt.filter((l) => l.endsWith("[INFO]\tSP>15")).length;
+  const total = await passes();
+  check("log.txt holds every line of the flood", floods === total - 15, `${floods} lines, ${total} passes`);
+  await context.close();
+}
+
+// 8. The page from the keyboard alone: Tab, Enter, Space and Escape do what
+//    they do in any page, and the program hears its keys only while nothing
+//    of the page has the focus.
+{
+  const { page } = await openPage();
+  const focusOn = async (id) => {
+    for (let i = 0; i < 20; i++) {
+      if ((await page.evaluate(() => document.activeElement?.id)) === id) return true;
+      await page.keyboard.press("Tab");
+    }
+    return false;
+  };
+  check("Tab reaches the chooser's button", await focusOn("open"));
+  const [chooser] = await Promise.all([page.waitForEvent("filechooser"), page.keyboard.press("Enter")]);
+  await chooser.setFiles(join(scratch, "digits"));
+  check("Enter on it opens the chooser, and the ROM runs",
+    await waitForLine(page, "[SUCCESS]\t/chosen/digits opened (32B)"));
+  const digitShown = async () => {
+    const pixels = await canvasPixels(page);
+    return [8, 9, 10, 11].every((x) => machinePixel(pixels, x, 8) === 1);
+  };
+  check("Tab reaches Stop during the run", await focusOn("stop"));
+  await page.keyboard.down("KeyW");
+  await page.keyboard.down("Escape");
+  // The ROM answers a held key within a few instructions; 500 are ample.
+  await passesGoBy(page, 500);
+  check("with Stop focused, W and Escape do not reach the program",
+    !(await digitShown()) && !(await panelLines(page)).includes("[INFO]\tGoodbye"));
+  await page.keyboard.up("Escape");
+  await page.keyboard.up("KeyW");
+  await page.evaluate(() => document.activeElement.blur());
+  await page.keyboard.down("KeyW");
+  check("with nothing focused, W reaches it", await eventually(digitShown));
+  await page.keyboard.up("KeyW");
+  check("Tab reaches Stop again", await focusOn("stop"));
+  await page.keyboard.press("Enter");
+  check("Enter on Stop ends the run with Goodbye", await waitForLine(page, "[INFO]\tGoodbye"));
+  await page.context().close();
+}
+// A failed start-up's box closes by each key a dialog takes; then Start
+// again works from the keyboard.
+for (const key of ["Enter", "Space", "Escape"]) {
+  const { page } = await openPage();
+  await chooseInChooser(page, "huge");
+  await page.waitForSelector("#box[open]", { timeout: 10000 });
+  await page.keyboard.press(key);
+  check(`${key} closes the box`, await eventually(() => page.$eval("#box", (box) => !box.open)));
+  check(`then the run ends with exit code 1`, (await exitCode(page)) === "1");
+  if (key === "Space") {
+    await page.focus("#again");
+    await Promise.all([page.waitForEvent("load"), page.keyboard.press("Space")]);
+    check("Space on Start again starts the same file again, on a fresh page",
+      await page.waitForSelector("#box[open]", { timeout: 10000 }).then(() => true, () => false));
+  }
+  await page.context().close();
+}
+
+// 9. Drops the page cannot take are answered in words, and the page stays
+//    usable: a folder (dropped as the browser drops one), odd names,
+//    several files at once.
+{
+  const { page } = await openPage();
+  const folder = join(scratch, "a folder");
+  mkdirSync(folder);
+  const cdp = await page.context().newCDPSession(page);
+  for (const type of ["dragEnter", "dragOver", "drop"]) {
+    await cdp.send("Input.dispatchDragEvent",
+      { type, x: 100, y: 50, data: { items: [], files: [folder], dragOperationsMask: 1 } });
+  }
+  const statusSays = (words) => eventually(async () => (await page.textContent("#status")).includes(words));
+  check("a dropped folder is refused in words", await statusSays("is a folder"));
+  const drop = (names) => page.evaluate((names) => {
+    const transfer = new DataTransfer();
+    for (const name of names) transfer.items.add(new File([new Uint8Array([0x12, 0x00])], name));
+    document.body.dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  }, names);
+  for (const [names, words] of [[["."], "cannot be opened"], [[".."], "cannot be opened"], [[""], "cannot be opened"],
+    [["one", "two"], "Drop one ROM at a time: 2 files"]]) {
+    await page.evaluate(() => { document.getElementById("status").textContent = ""; });
+    await drop(names);
+    check(`dropping ${JSON.stringify(names)} is answered: ${words}`, await statusSays(words));
+  }
+  await drop(["dropped"]);
+  check("the page stays usable: a ROM dropped next runs", await waitForLine(page, "[SUCCESS]\t/chosen/dropped opened (2B)"));
+  await page.context().close();
+}
+
+// 10. The player's page on a phone: 390 x 844 with touch. The whole canvas
+//     is in view, in whole multiples of 64 x 32; the on-screen keypad is
+//     shown, and held fingers on it move Pong's left paddle (keypad 1 up,
+//     4 down) and hold several keys at once.
+const touchPhone = { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true };
+// The top row of the left paddle (column 2, five rows from row 6 down).
+const leftPaddle = (pixels) => {
+  for (let y = 6; y + 4 < 32; y++) if ([0, 1, 2, 3, 4].every((d) => machinePixel(pixels, 2, y + d) === 1)) return y;
+  return -1;
+};
+const keyCentre = (page, key) => page.$eval(`#keypad button[data-code="${key}"]`, (button) => {
+  const box = button.getBoundingClientRect();
+  return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+});
+const canvasBox = (page) => page.$eval("#canvas", (canvas) => {
+  const box = canvas.getBoundingClientRect();
+  return { left: box.left, top: box.top, right: box.right, bottom: box.bottom, width: box.width, height: box.height,
+    viewWidth: document.documentElement.clientWidth, viewHeight: window.innerHeight };
+});
+const wholeMultiple = (box) => box.width % 64 === 0 && box.height === box.width / 2;
+{
+  const { page } = await openPage({ options: touchPhone, openLog: false });
+  const box = await canvasBox(page);
+  check("at 390 x 844 the whole canvas is inside the viewport",
+    box.left >= 0 && box.top >= 0 && box.right <= box.viewWidth && box.bottom <= box.viewHeight, JSON.stringify(box));
+  check("in a whole multiple of 64 x 32 that fills the phone's width",
+    wholeMultiple(box) && box.width + 64 > box.viewWidth, JSON.stringify(box));
+  check("with touch, the on-screen keypad is shown", await page.isVisible("#keypad"));
+  check("it has the keypad's own layout", same(await page.$$eval("#keypad button", (buttons) =>
+    buttons.map((b) => b.firstChild.textContent)), ["1", "2", "3", "C", "4", "5", "6", "D", "7", "8", "9", "E", "A", "0", "B", "F"]));
+  await page.tap("#games button[data-game=pong]");
+  await page.click("#log-toggle");
+  check("Pong starts by a tap", await waitForLine(page, "[INFO]\tSeed initialized"));
+  check("and shows its left paddle", await eventually(async () => leftPaddle(await canvasPixels(page)) >= 0));
+  // Opening the log scrolled the page: the keypad comes back into view.
+  await page.$eval("#keypad", (keypad) => keypad.scrollIntoView({ block: "center" }));
+  const cdp = await page.context().newCDPSession(page);
+  const touch = (type, points) => cdp.send("Input.dispatchTouchEvent", { type, touchPoints: points });
+  const paddleMoves = async (key, moved) => {
+    const from = leftPaddle(await canvasPixels(page));
+    const at = await keyCentre(page, codeOfKeypad[key]);
+    await touch("touchStart", [{ ...at, id: 1 }]);
+    let to = from;
+    const ok = await eventually(async () => moved(from, (to = leftPaddle(await canvasPixels(page)))));
+    if (!ok) console.log(`  the left paddle stood at row ${from}, then at ${to}`);
+    await touch("touchEnd", []);
+    return ok;
+  };
+  check("a finger held on keypad 4 moves the left paddle down", await paddleMoves("4", (from, to) => from >= 0 && to > from));
+  check("a finger held on keypad 1 moves it up", await paddleMoves("1", (from, to) => from >= 0 && to >= 0 && to < from));
+  // Two fingers at once, on the keypad check: 1 at (4, 0) and F at (52, 24).
+  await page.tap("#games button[data-game=keypad]");
+  await page.waitForEvent("load");
+  await page.waitForFunction(() => document.getElementById("status").textContent === "Playing Keypad check.");
+  const one = await keyCentre(page, "Digit1");
+  const f = await keyCentre(page, "KeyV");
+  await touch("touchStart", [{ ...one, id: 1 }]);
+  await touch("touchMove", [{ ...one, id: 1 }, { ...f, id: 2 }]);
+  check("two fingers hold two keys at once", await eventually(async () => {
+    const pixels = await canvasPixels(page);
+    return machinePixel(pixels, 4, 0) === 1 && machinePixel(pixels, 52, 24) === 1;
+  }));
+  // A touch end lists the fingers lifted.
+  await touch("touchEnd", [{ ...one, id: 1 }]);
+  check("lifting one lets go of its key only", await eventually(async () => {
+    const pixels = await canvasPixels(page);
+    return machinePixel(pixels, 4, 0) === 0 && machinePixel(pixels, 52, 24) === 1;
+  }));
+  await touch("touchEnd", [{ ...f, id: 2 }]);
+  check("lifting the other lets go of it", await eventually(async () => machinePixel(await canvasPixels(page), 52, 24) === 0));
+  await page.context().close();
+}
+
+// 11. On a desktop screen: the canvas at least three times its own size,
+//     the keypad on request, worked by the mouse and the keyboard together
+//     as one keyboard; full screen in and out; a second game picked during
+//     a run ends it and starts.
+{
+  const { page } = await openPage({ options: { viewport: { width: 1280, height: 800 } } });
+  const box = await canvasBox(page);
+  check("at 1280 x 800 the canvas is at least 3 x 256 by 128, in whole multiples of 64 x 32",
+    box.width >= 768 && wholeMultiple(box), JSON.stringify(box));
+  check("without touch the keypad waits to be asked for", !(await page.isVisible("#keypad")));
+  await page.click("#keypad-toggle");
+  check("and shows when asked", await page.isVisible("#keypad"));
+  await page.click("#games button[data-game=keypad]");
+  await waitForLine(page, "[INFO]\tSeed initialized");
+  const marked = async (x, y) => machinePixel(await canvasPixels(page), x, y) === 1;
+  // W is keypad 5, whose marker is at (20, 8).
+  const five = await keyCentre(page, "KeyW");
+  await page.mouse.move(five.x, five.y);
+  await page.mouse.down();
+  check("the mouse held on keypad 5 holds it", await eventually(() => marked(20, 8)));
+  await page.keyboard.down("KeyW");
+  await page.mouse.up();
+  await passesGoBy(page, 150);
+  check("the keyboard's W holds it on when the mouse lets go", await marked(20, 8));
+  await page.keyboard.up("KeyW");
+  check("and it is let go when nothing holds it", await eventually(async () => !(await marked(20, 8))));
+  await page.click("#fullscreen");
+  check("full screen enters", await eventually(() => page.evaluate(() => document.fullscreenElement?.id === "player")));
+  check("the canvas keeps whole multiples there", wholeMultiple(await canvasBox(page)));
+  await page.click("#fullscreen");
+  check("and leaves", await eventually(() => page.evaluate(() => document.fullscreenElement === null)));
+  await Promise.all([page.waitForEvent("load"), page.click("#games button[data-game=pong]")]);
+  await page.waitForSelector("#open:not([disabled])");
+  await page.click("#log-toggle");
+  check("a second game picked during a run starts on a fresh page", await waitForLine(page, "[INFO]\tOpening rom/pong")
+    && await waitForLine(page, "[INFO]\tSeed initialized"));
+  check("and says so", await eventually(async () => (await page.textContent("#status")) === "Playing Pong."));
+  check("its keys are shown", (await page.textContent("#keys")).includes("left paddle up"));
+  await page.evaluate((bytes) => {
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([new Uint8Array(bytes)], "dropped", { type: "application/octet-stream" }));
+    document.body.dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  }, [...keyRom]);
+  await page.waitForEvent("load");
+  await page.waitForSelector("#open:not([disabled])");
+  await page.click("#log-toggle");
+  check("a file dropped during a run starts too", await waitForLine(page, "[SUCCESS]\t/chosen/dropped opened (32B)"));
+  check("with all sixteen keys shown for a ROM of the user's", (await page.$$("#keys kbd")).length === 16);
+  await chooseInChooser(page, null);
+  await passesGoBy(page, 250);
+  check("a chooser cancelled during a run leaves the run alone",
+    (await page.textContent("#status")) === "Playing dropped." && !(await panelLines(page)).includes("[INFO]\tGoodbye"));
+  await Promise.all([page.waitForEvent("load"), chooseInChooser(page, "digits")]);
+  await page.waitForSelector("#open:not([disabled])");
+  await page.click("#log-toggle");
+  check("a file opened during a run starts too", await waitForLine(page, "[SUCCESS]\t/chosen/digits opened (32B)"));
+  await page.context().close();
+}
+
+// 12. No keyboard trap: Tab goes round every control of the page and out
+//     of it, before a run and during one.
+{
+  const { page } = await openPage({ openLog: false });
+  const tabRound = async () => {
+    const seen = [];
+    for (let i = 0; i < 30; i++) {
+      await page.keyboard.press("Tab");
+      seen.push(await page.evaluate(() => document.activeElement?.id || document.activeElement?.tagName));
+    }
+    return seen;
+  };
+  const before = await tabRound();
+  check("Tab reaches every control before a run",
+    ["open", "keypad-toggle", "fullscreen", "log-toggle", "download"].every((id) => before.includes(id))
+    && before.includes("BUTTON"), JSON.stringify(before));
+  check("and leaves the last one", before.filter((id) => id === "download").length >= 2, JSON.stringify(before));
+  await page.click("#games button[data-game=pong]");
+  await page.waitForFunction(() => document.getElementById("status").textContent === "Playing Pong.");
+  const during = await tabRound();
+  check("during a run too, Stop among them", ["stop", "open", "download"].every((id) => during.includes(id))
+    && during.filter((id) => id === "download").length >= 2, JSON.stringify(during));
+  await page.context().close();
+}
+
+// 13. axe-core finds no serious or critical fault in any state of the page.
+const axeSource = readFileSync(join(here, "node_modules/axe-core/axe.min.js"), "utf8");
+async function axeFaults(page) {
+  if (!(await page.evaluate(() => typeof axe !== "undefined"))) await page.addScriptTag({ content: axeSource });
+  return page.evaluate(async () => (await axe.run(document)).violations
+    .filter((v) => v.impact === "serious" || v.impact === "critical")
+    .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`));
+}
+for (const scheme of ["light", "dark"]) {
+  const { page } = await openPage({ options: { colorScheme: scheme }, openLog: false });
+  const states = [["with the choice offered", async () => {}],
+    ["with the log open", () => page.click("#log-toggle")],
+    ["with the keypad shown", () => page.click("#keypad-toggle")],
+    ["during a run", () => page.click("#games button[data-game=pong]")
+      .then(() => page.waitForFunction(() => document.getElementById("status").textContent === "Playing Pong."))],
+    ["after Stop", () => page.click("#stop").then(() => page.waitForFunction(() => document.body.dataset.exitCode))]];
+  for (const [state, reach] of states) {
+    await reach();
+    const faults = await axeFaults(page);
+    check(`axe-core: no serious or critical fault ${state} (${scheme})`, faults.length === 0, faults.join("\n  "));
+  }
+  await page.context().close();
+}
+{
+  const { page } = await openPage({ options: touchPhone });
+  await chooseInChooser(page, "huge");
+  await page.waitForSelector("#box[open]", { timeout: 10000 });
+  const faults = await axeFaults(page);
+  check("axe-core: none with the box up, on a phone", faults.length === 0, faults.join("\n  "));
   await page.context().close();
 }
 

@@ -1,0 +1,83 @@
+// Serves a folder on 127.0.0.1: the site that scripts/web.sh builds, for
+// scripts/web.sh --serve, the browser test and the web figures. It needs
+// nothing but Node.
+//   node serve.mjs FOLDER [PORT]   (port 0: any free one)
+// Prints the address once it listens. Only GET and HEAD are answered
+// (others get 405), a request it cannot read gets 400, and nothing outside
+// the folder is served: a symbolic link is followed only where it ends
+// inside the folder. No request ends the server.
+import { createServer } from "node:http";
+import { readFile, realpath } from "node:fs/promises";
+import { extname, resolve, sep } from "node:path";
+
+const root = await realpath(resolve(process.argv[2] ?? "."));
+const port = Number(process.argv[3] ?? 8080);
+const types = {
+  ".html": "text/html; charset=utf-8",
+  ".js": "text/javascript; charset=utf-8",
+  ".mjs": "text/javascript; charset=utf-8",
+  ".css": "text/css; charset=utf-8",
+  ".json": "application/json",
+  ".wasm": "application/wasm",
+  ".ico": "image/x-icon",
+};
+
+// The decoded path of a request, or null when it cannot be read.
+function requestPath(target) {
+  try {
+    const path = decodeURIComponent(new URL(target, "http://localhost").pathname);
+    return path.includes("\0") ? null : path;
+  } catch {
+    return null;
+  }
+}
+
+// The file a path names, with every link resolved, or null when there is
+// none inside the site.
+async function siteFile(path) {
+  try {
+    const file = await realpath(resolve(root, "." + (path.endsWith("/") ? path + "index.html" : path)));
+    return file === root || file.startsWith(root + sep) ? file : null;
+  } catch {
+    return null;
+  }
+}
+
+async function answer(request, response) {
+  if (request.method !== "GET" && request.method !== "HEAD") {
+    response.writeHead(405, { Allow: "GET, HEAD" }).end();
+    return;
+  }
+  const path = requestPath(request.url);
+  if (path === null) {
+    response.writeHead(400).end();
+    return;
+  }
+  const file = await siteFile(path);
+  let body;
+  try {
+    body = file === null ? null : await readFile(file);
+  } catch {
+    body = null;
+  }
+  if (body === null) {
+    response.writeHead(404).end();
+    return;
+  }
+  response.writeHead(200, {
+    "Content-Type": types[extname(file)] ?? "application/octet-stream",
+    "Content-Length": body.length,
+    "Cache-Control": "no-store",
+  });
+  response.end(request.method === "HEAD" ? undefined : body);
+}
+
+const server = createServer((request, response) => {
+  answer(request, response).catch(() => {
+    if (!response.headersSent) response.writeHead(500);
+    response.end();
+  });
+});
+server.listen(port, "127.0.0.1", () => {
+  console.log(`http://127.0.0.1:${server.address().port}/`);
+});
