@@ -146,6 +146,12 @@ wait_until 30 dialog_started
 window=$(korvelle_window)
 check "while the dialog is up the window is all black" eventually all_black "$window" "$WORK/first.png"
 check "the window carries Korvelle's icon" [ "$(window_icon "$window")" = "$(icon_words)" ]
+# Nothing redraws while the dialog is up: X fills what is uncovered with the
+# window's background, which is black.
+xdotool windowunmap --sync "$window"
+xdotool windowmap --sync "$window"
+check "hidden and shown again during the dialog, it is still all black" \
+    eventually all_black "$window" "$WORK/again.png"
 touch "$WORK/answer"
 log_has $'[INFO]\tSeed initialized'
 quit_by_escape
