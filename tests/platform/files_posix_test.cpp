@@ -61,8 +61,15 @@ TEST_F(FilesTest, ALoggerWithAFifoForLogTxtServesTheOtherSinks) {
 
 // Opened without blocking, a file is handed to stdio blocking again: a
 // write that could not be taken at once must wait, not fail with EAGAIN.
-bool blocking(std::FILE* file) {
-    return (fcntl(fileno(file), F_GETFL) & O_NONBLOCK) == 0;
+// The page's file system keeps the flags a file was opened with and holds
+// nothing that could block, so the flag is not looked at there.
+void expectBlocking(std::FILE* file, const char* name) {
+#ifdef __EMSCRIPTEN__
+    (void)file;
+    (void)name;
+#else
+    EXPECT_EQ(fcntl(fileno(file), F_GETFL) & O_NONBLOCK, 0) << name << " is still non-blocking";
+#endif
 }
 
 TEST_F(FilesTest, TheLogFileIsCreatedOrEmptiedAndStaysBlocking) {
@@ -70,7 +77,7 @@ TEST_F(FilesTest, TheLogFileIsCreatedOrEmptiedAndStaysBlocking) {
     for (const char* name : {"old.txt", "new.txt"}) {
         std::FILE* file = openLogFile(name);
         ASSERT_NE(file, nullptr) << name;
-        EXPECT_TRUE(blocking(file)) << name;
+        expectBlocking(file, name);
         EXPECT_EQ(contents(name), "") << name;
         std::fputs("line\n", file);
         std::fclose(file);
@@ -82,7 +89,7 @@ TEST_F(FilesTest, ARomFileIsReadAsItIs) {
     std::ofstream("rom", std::ios::binary) << std::string("\x12\r\n\0\xff", 5);
     std::FILE* file = openRomFile("rom");
     ASSERT_NE(file, nullptr);
-    EXPECT_TRUE(blocking(file));
+    expectBlocking(file, "rom");
     char bytes[8];
     EXPECT_EQ(std::fread(bytes, 1, sizeof bytes, file), 5u);
     EXPECT_EQ(std::string(bytes, 5), std::string("\x12\r\n\0\xff", 5));

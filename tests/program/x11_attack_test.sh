@@ -4,7 +4,7 @@
 # while the FATAL box is up, dialogs that ignore SIGTERM, hide behind a
 # wrapper or leave a child holding their output, stop signals at every
 # moment of start-up, signals that were ignored when the program started,
-# and an X server that refuses connections. $2 is the x11_close helper, $3
+# an X server that refuses connections, and one that goes away. $2 is the x11_close helper, $3
 # the x11_flood one.
 source "$(dirname "$0")/lib.sh"
 use_program "$1"
@@ -157,5 +157,26 @@ press_in "$(box_window)" Return
 wait_exit 10
 check "dismissing the box ends start-up with exit code 1" status_is 1
 check "and nothing crashed" bash -c "! grep -qE 'Sanitizer|runtime error' '$WORK/stderr'"
+
+# 7. The X server goes away in the middle of a run, at the moment a stop
+#    signal comes too, as when a session ends. Xlib ends the program with
+#    exit() there; nothing may then wait on the lost connection (a window
+#    freed after that exit() would, for ever). Four rounds, since the two
+#    race each other. Leak reports are off for these runs alone: an exit()
+#    from inside Xlib leaves what start-up made to the end of the process.
+first_display=$DISPLAY first_xvfb=$XVFB_PID
+for round in 1 2 3 4; do
+    start_xvfb
+    rm -f "$WORK/log.txt"
+    launch ASAN_OPTIONS=detect_leaks=0
+    check "round $round: a run on a second X server shows its window" [ -n "$(running_window)" ]
+    kill "$pid" "$XVFB_PID"
+    wait "$XVFB_PID" 2>/dev/null
+    wait_exit 30
+    check "round $round: a stop signal as that X server goes: the program ends" [ "$STATUS" -ne 124 ]
+    check "round $round: and nothing crashed" bash -c "! grep -qE 'Sanitizer|runtime error' '$WORK/stderr'"
+done
+export DISPLAY=$first_display
+XVFB_PID=$first_xvfb
 
 finish
