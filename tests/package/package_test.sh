@@ -25,6 +25,12 @@ check "the icon comes as SVG and in PNG sizes" \
     bash -c "ls '$unpacked'/usr/share/icons/hicolor/{scalable/apps/korvelle.svg,16x16/apps/korvelle.png,256x256/apps/korvelle.png} >/dev/null"
 check "a manual page for the program and each tool" \
     bash -c "ls '$unpacked'/usr/share/man/man1/korvelle{,-asm,-dis,-run}.1.gz >/dev/null"
+check "the copyright file, the metainfo and every manual page give the MIT licence" \
+    bash -c "grep -qx 'License: Expat' '$unpacked/usr/share/doc/korvelle/copyright' &&
+             grep -qF '<project_license>MIT</project_license>' '$unpacked'/usr/share/metainfo/*.metainfo.xml &&
+             for page in '$unpacked'/usr/share/man/man1/korvelle*.1.gz; do zgrep -q 'MIT licence' \"\$page\" || exit 1; done"
+check "every bundled game is installed" \
+    bash -c "for game in pong keypad bricks snake blocks; do [ -s '$unpacked/usr/share/korvelle/rom/'\$game ] || exit 1; done"
 check "appstreamcli validates the software-centre listing" \
     bash -c "appstreamcli validate --no-net '$unpacked'/usr/share/metainfo/*.metainfo.xml"
 check "which launches the menu entry" \

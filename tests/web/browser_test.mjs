@@ -6,7 +6,6 @@
 // Key presses go through the DevTools protocol as real key events; the file
 // chooser is the browser's own, answered by the test.
 import { chromium } from "playwright-core";
-import { check, finish } from "./checks.mjs";
 import { spawn } from "node:child_process";
 import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";

@@ -5,7 +5,7 @@
 // the same seeds and key holds, and the two must agree field for field and
 // pixel for pixel. The figures for the documentation are printed as it goes.
 import { chromium } from "playwright-core";
-import { check, finish } from "./checks.mjs";
+import { check, finish } from "./check.mjs";
 import { execFileSync, spawn, spawnSync } from "node:child_process";
 import { mkdtempSync, readFileSync, readdirSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";

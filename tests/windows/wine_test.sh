@@ -21,6 +21,8 @@ check "the zip holds one folder with the program, SDL2.dll, the ROMs, a README a
              mingw-w64-LICENSE.txt >/dev/null"
 check "mingw-w64's notice covers winpthreads, which is linked in" \
     grep -q 'winpthreads' "$RUN_DIR/mingw-w64-LICENSE.txt"
+check "LICENSE.txt is the MIT licence, with Windows line ends" \
+    bash -c "grep -q '^MIT License'\$'\r\$' '$RUN_DIR/LICENSE.txt'"
 check "README.txt ends every line with CR LF" bash -c "! grep -qv \$'\r\$' '$RUN_DIR/README.txt'"
 check "README.txt says where rom and log.txt are taken from" \
     grep -q 'the folder it is started in' "$RUN_DIR/README.txt"
