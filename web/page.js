@@ -290,6 +290,11 @@ function start(choice) {
   }
 }
 
+// Another page of the site (the ROM writer's workbench, in a tab it opened)
+// hands a ROM to play here, as if it had been chosen: korvellePlay(name,
+// bytes) with the file's name and a Uint8Array.
+window.korvellePlay = (name, bytes) => play({ name, bytes: Uint8Array.from(bytes) });
+
 // A file from the chooser or a drop, read whole; the program applies its
 // own limits. A file that cannot be taken is refused in words and the page
 // goes on as it was.

@@ -59,7 +59,7 @@ function runner(romBytes, steps, seed, holds) {
 }
 const machineFields = (s) => ({ V: s.V, I: s.I, PC: s.PC, SP: s.SP, DT: s.DT, display: s.display });
 
-const server = spawn("node", [join(here, "serve.mjs"), site, "0"], { stdio: ["ignore", "pipe", "inherit"] });
+const server = spawn("node", [join(here, "../../web/serve.mjs"), site, "0"], { stdio: ["ignore", "pipe", "inherit"] });
 // The server goes with this process, however it ends.
 process.on("exit", () => server.kill());
 const url = await new Promise((resolve) => server.stdout.once("data", (data) => resolve(data.toString().trim())));
@@ -378,8 +378,15 @@ sprite: db 0, 0, 0, 0
     pngBytes.readUInt32BE(16) === 256 && pngBytes.readUInt32BE(20) === 128);
   // Play in Korvelle: the player's tab gets the ROM.
   const [player] = await Promise.all([context.waitForEvent("page"), page.click("#play")]);
-  const played = await player.waitForFunction((size) => document.getElementById("log").textContent
-    .includes(`/chosen/mystery opened (${size}B)`), romBytes.length, { timeout: 20000 }).then(() => true, () => false);
+  // The player's log.txt, which holds every line whether its panel is open
+  // or not.
+  const played = await player.waitForFunction((size) => {
+    try {
+      return Module.FS.readFile("log.txt", { encoding: "utf8" }).includes(`/chosen/mystery opened (${size}B)`);
+    } catch (e) {
+      return false;
+    }
+  }, romBytes.length, { timeout: 20000 }).then(() => true, () => false);
   check("Play in Korvelle opens the player with the ROM", played);
   // The GIF of a run whose display changes all the time.
   await wb(page, (text) => window.korvelleWorkbench.setSource(text), randomSource);

@@ -545,21 +545,16 @@ function playInKorvelle() {
     status("The browser did not open the player's tab.");
     return null;
   }
-  const path = `/chosen/${name}`;
-  // The player takes a chosen file once its program waits for the choice.
+  // The player takes the ROM as a chosen file once its script is there.
   const giveUp = performance.now() + 20000;
   const handOver = () => {
     if (player.closed) return;
-    const ready = player.document && player.document.getElementById("choice");
-    if (!ready || ready.hidden || !player.Module || !player.Module.FS || typeof player.choose !== "function") {
+    if (typeof player.korvellePlay !== "function") {
       if (performance.now() < giveUp) setTimeout(handOver, 100);
       else status("The player's tab did not take the ROM: play the downloaded ROM there instead.");
       return;
     }
-    const FS = player.Module.FS;
-    if (!FS.analyzePath("/chosen").exists) FS.mkdir("/chosen");
-    FS.writeFile(path, bytes);
-    player.choose(path);
+    player.korvellePlay(name, bytes);
   };
   handOver();
   return player;
