@@ -140,14 +140,17 @@ pid=$!
 set +m
 exec 3>"$slow"
 printf 'x' >&3
-for _ in $(seq 600); do [ -e "$folder/rom/.slow.part" ] && break; sleep 0.1; done
+wait_until 60 test -e "$folder/rom/.slow.part"
 check "a copy under way is under a hidden name" [ -e "$folder/rom/.slow.part" ]
 kill -s TERM -- "-$pid"
 wait "$pid"
 status=$?
+# The status is the subshell's, which the signal ends at once; the launcher
+# in its group cleans up after its copy has ended. Both are waited for.
+wait_until 30 groups_gone "$pid"
 exec 3>&-
 rm -f "$slow"
-check "SIGTERM mid-copy ends the launcher by that signal" [ "$status" -eq 143 ]
+check "SIGTERM mid-copy ends the launch by that signal" [ "$status" -eq 143 ]
 check "and removes the part copied" bash -c "[ ! -e '$folder/rom/.slow.part' ] && [ ! -e '$folder/rom/slow' ]"
 check "and starts no program" [ ! -e "$record" ]
 
