@@ -29,6 +29,11 @@ export async function openWorkbenchModule() {
       result.places = result.places.map(([line, address, length]) => ({ line, address, length }));
       return result;
     },
+    // The names the last assemble() defined, in line order:
+    // [{ name, value, kind: "label" | "constant", line }]. A label's value is
+    // its address; the list holds what was defined even when the source has
+    // errors.
+    symbols: () => JSON.parse(call("wbSymbols", "string", [], [])),
     // korvelle-dis's source for a ROM image.
     disassemble: (bytes) =>
       withBytes(bytes, (pointer) => call("wbDisassemble", "string", ["number", "number"], [pointer, bytes.length])),
