@@ -601,11 +601,7 @@ private:
         for (int f = 0; f < kInstructionFormCount; ++f) {
             const InstructionForm& form = kInstructionForms[f];
             if (mnemonic != form.mnemonic) continue;
-            std::string operands;
-            for (const Operand operand : form.operands) {
-                if (operand == Operand::None) continue;
-                operands += (operands.empty() ? "" : ", ") + std::string(operandName(operand));
-            }
+            std::string operands = formOperands(form);
             if (operands.empty()) operands = "no operands";
             if (forms.find(operands) != std::string::npos) continue;
             forms += (forms.empty() ? "" : " | ") + operands;

@@ -258,6 +258,23 @@ EMSCRIPTEN_KEEPALIVE const char* wbSymbols() {
     g_text += "]";
     return g_text.c_str();
 }
+// Every form of the one instruction table the assembler and the
+// disassembler use, in its order, as JSON: [{"mnemonic":"LD",
+// "operands":"Vx, K","word":"FX0A","description":"..."}, ...]; operands is
+// "" for a form that takes none. The text does not change between calls.
+EMSCRIPTEN_KEEPALIVE const char* wbInstructions() {
+    g_text = "[";
+    for (int f = 0; f < kInstructionFormCount; ++f) {
+        const InstructionForm& form = kInstructionForms[f];
+        if (g_text.size() > 1) g_text += ',';
+        g_text += "{\"mnemonic\":" + jsonString(form.mnemonic) +
+                  ",\"operands\":" + jsonString(formOperands(form)) +
+                  ",\"word\":" + jsonString(formWord(form)) +
+                  ",\"description\":" + jsonString(form.description) + "}";
+    }
+    g_text += "]";
+    return g_text.c_str();
+}
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* wbAssembledBytes() {
     return g_assembled.bytes.data();
 }

@@ -18,6 +18,8 @@ export async function openWorkbenchModule() {
     }
   };
   const heap = (at, length) => wasm.HEAPU8.slice(at, at + length);
+  let table = null;
+  const instructions = () => (table ??= JSON.parse(call("wbInstructions", "string", [], [])));
 
   return {
     // korvelle-asm on text, its messages naming file: { ok, diagnostics,
@@ -34,6 +36,12 @@ export async function openWorkbenchModule() {
     // its address; the list holds what was defined even when the source has
     // errors.
     symbols: () => JSON.parse(call("wbSymbols", "string", [], [])),
+    // The instruction table the assembler and disassembler share, for the
+    // hover: [{ mnemonic, operands, word, description }], e.g. { mnemonic:
+    // "LD", operands: "Vx, K", word: "FX0A", description: "Does not wait
+    // ..." }. describe("ld") gives the forms of one mnemonic, case ignored.
+    instructions: () => instructions(),
+    describe: (mnemonic) => instructions().filter((form) => form.mnemonic === mnemonic.toUpperCase()),
     // korvelle-dis's source for a ROM image.
     disassemble: (bytes) =>
       withBytes(bytes, (pointer) => call("wbDisassemble", "string", ["number", "number"], [pointer, bytes.length])),
