@@ -1,5 +1,7 @@
 # What the Windows zip holds, laid out as a user unpacks it: the program
-# with SDL2.dll beside it, rom/ beside both, a README with Windows line
+# with SDL2.dll beside it, the ROM tools (korvelle-asm.exe, korvelle-dis.exe,
+# korvelle-run.exe, installed with their targets in CMakeLists.txt), rom/
+# beside them, a README with Windows line
 # ends, Korvelle's licence, and the notices of the code linked into it: SDL's, and mingw-w64's
 # for its C runtime start-up code and winpthreads, which -static puts into
 # korvelle.exe. Both notices come from the Debian packages that supply the

@@ -63,7 +63,7 @@ bool parseRunArguments(int argc, const char* const argv[], RunOptions& options, 
             }
             options.steps = number;
         } else if (arg == "--seed" && hasValue) {
-            if (!parseNumber(argv[++i], number) || number > 0xFFFFFFFFL) {
+            if (!parseNumber(argv[++i], number) || static_cast<unsigned long long>(number) > 0xFFFFFFFFull) {
                 error = "--seed takes a number, not '" + std::string(argv[i]) + "'";
                 return false;
             }

@@ -5,6 +5,10 @@
 #   wine.sh run PREFIX EXE ARGS  runs a console program in it, without a display
 #   wine.sh window PREFIX EXE    runs a program on the current display; the
 #                                process stays the caller's, for its pid
+#   wine.sh tool PREFIX EXE ARGS runs a console program without a display and
+#                                without waiting for the prefix's server to
+#                                end, so that many runs in a row stay quick;
+#                                its exit code is the program's
 set -euo pipefail
 action=$1
 export WINEPREFIX=$(realpath -m "$2")
@@ -33,5 +37,8 @@ case "$action" in
         ;;
     window)
         exec wine "$@"
+        ;;
+    tool)
+        exec env -u DISPLAY wine "$@"
         ;;
 esac
