@@ -1,3 +1,10 @@
+// Two passes. The first reads every line: it defines each label at the
+// address its line gets and each constant, in order, from what stands above
+// it, and splits the rest into mnemonic and operands. The second, once every
+// label is known, encodes each line through the one instruction table
+// (isa.h) and warns where this machine does its own way. Errors of both are
+// sorted into line order at the end, so a reader sees them as the source
+// reads.
 #include "assembler.h"
 
 #include <algorithm>

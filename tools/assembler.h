@@ -5,23 +5,23 @@
 #include <string>
 #include <vector>
 
-// A two-pass assembler for the classic CHIP-8 mnemonics. A source line is
+// The assembler of the classic CHIP-8 mnemonics, for a program loaded at
+// 0x200. A source line is
 //   [label:] [MNEMONIC operand, ...] [; comment]
 //   name = value                 (a constant; also "name equ value")
 //   [label:] db value, ...       (data bytes)
 // Values are decimal, 0x hex or 0b binary numbers, labels and constants,
-// joined with + and -; a value that leaves -0xFFFFFF..0xFFFFFF is an error.
-// A byte operand takes -128..-1 as two's complement. Mnemonics and register
-// names ignore case; labels and constants do not. The program starts at
-// 0x200. A warning is not given for a line whose comment holds the word
-// nowarn: the source means what it does there. An unknown label or
-// mnemonic names the nearest known one ("did you mean 'loop'?"), and a
-// mnemonic of another assembler this machine's own (MOV: LD).
+// joined with + and -; a value outside -0xFFFFFF..0xFFFFFF is an error. A
+// byte operand takes -128..-1 as two's complement. Mnemonics and register
+// names ignore case; labels and constants do not. A label may be used above
+// the line that defines it; a constant may only use values defined above
+// it. A line whose comment holds the word nowarn gives no warning.
 
 enum class Severity { Error, Warning };
 
 // An error, or a warning: something that assembles, but that this machine
-// does its own way.
+// does its own way or that is most likely a slip. An unknown name's message
+// may end with the nearest known one ("did you mean 'loop'?").
 struct Diagnostic {
     Severity severity;
     int line;    // from 1
@@ -76,11 +76,13 @@ struct Assembly {
     // Every diagnostic in line order, as "file:line:column: error: message"
     // (or "warning:"), then its source line (a window of it around the
     // column, for a line longer than the window) and a caret under the
-    // column. After
-    // kErrorsShown errors a last line says how many there were.
+    // column. After kErrorsShown errors a last line says how many there
+    // were.
     std::string errorText(const std::string& file) const;
-    // "address  bytes  source" lines.
+    // One "address  bytes  source" line for each listing line, in order.
     std::string listingText() const;
 };
 
+// Assembles a whole source; lines end in LF or CR LF. Never fails as a call:
+// what is wrong with the source is in the diagnostics.
 Assembly assemble(const std::string& source);

@@ -175,6 +175,7 @@ bool replaceFile(const std::string& path, const std::vector<std::uint8_t>& bytes
 // the system's own code says what happened.
 int outputErrno(int errnoValue) {
     const DWORD code = GetLastError();
-    const bool closed = code == ERROR_NO_DATA || code == ERROR_BROKEN_PIPE || code == ERROR_PIPE_NOT_CONNECTED;
+    const bool closed =
+        code == ERROR_NO_DATA || code == ERROR_BROKEN_PIPE || code == ERROR_PIPE_NOT_CONNECTED;
     return closed ? EPIPE : errnoValue;
 }
