@@ -657,9 +657,11 @@ private:
     }
 
     // A jump or call that goes to a constant's value, to an odd address or
-    // outside the program. The first two kinds name the place, so each is
-    // given where it stands: unlike the machine's own ways, none is likely
-    // to be meant twice.
+    // outside the program, one warning for the first that applies. A jump to
+    // a constant or past the program's end is most likely a slip, so each
+    // is given where it stands, naming the place; an odd address or one
+    // below the program is a kind, given once, as the machine's own ways
+    // are.
     void warnAboutTarget(const Statement& statement, unsigned target, const std::vector<std::string>& used) {
         const int line = statement.line;
         const int at = statement.operands.empty() ? statement.mnemonic.column : statement.operands[0].column;
