@@ -10,6 +10,7 @@ add_executable(korvelle-workbench
   tools/disassembler.cpp
   tools/runner.cpp
   tools/tool_io.cpp
+  tools/tool_io_posix.cpp
   src/platform/platform_null.cpp)
 korvelle_target(korvelle-workbench)
 target_include_directories(korvelle-workbench PRIVATE ${PROJECT_SOURCE_DIR}/tools)
