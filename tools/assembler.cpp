@@ -194,11 +194,12 @@ struct Candidate {
 // the label "frame" before the constant "FRAME". The first of equal ones is
 // taken.
 std::optional<std::string> nearest(const std::string& name, const std::vector<Candidate>& known) {
+    const std::size_t tooFar = name.size() <= 4 ? 2 : 3;
     std::optional<std::string> best;
-    std::tuple<bool, std::size_t, std::size_t> bestRank{true, name.size() <= 4 ? 2 : 3, 0};
+    std::tuple<bool, std::size_t, std::size_t> bestRank;
     for (const Candidate& candidate : known) {
         const std::size_t distance = editDistance(name, candidate.name, true);
-        if (candidate.name == name || distance >= (name.size() <= 4 ? 2u : 3u)) continue;
+        if (candidate.name == name || distance >= tooFar) continue;
         const std::tuple rank{!candidate.preferred, distance, editDistance(name, candidate.name, false)};
         if (!best || rank < bestRank) {
             best = candidate.name;

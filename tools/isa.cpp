@@ -70,9 +70,9 @@ const InstructionForm kInstructionForms[] = {
      "pixel. The sprite wraps around both edges, pixel by pixel; nothing is clipped. VF = 1 if a pixel"
      " went off, else 0. With 0 rows it draws nothing and VF = 0."},
     {"SKP", {O::RegX, O::None, O::None}, 0xE09E, 0xF0FF,
-     "Skips the next instruction if key Vx is held."},
+     "Skips the next instruction if key Vx is held; a Vx of 16 or more is no key, never held."},
     {"SKNP", {O::RegX, O::None, O::None}, 0xE0A1, 0xF0FF,
-     "Skips the next instruction if key Vx is not held."},
+     "Skips the next instruction if key Vx is not held; a Vx of 16 or more is no key, never held."},
     {"LD", {O::RegX, O::DT, O::None}, 0xF007, 0xF0FF,
      "Vx = the delay timer, which falls by 1 every 16 ms (a tick every 8 instructions when run "
      "headless) and stops at 0."},
