@@ -20,6 +20,12 @@ int startAfterDialog(Session& session, bool chosen, long dialogError);
 // After the last pass: the SDL objects are released and "Goodbye" logged.
 void shutDown(Session& session);
 
+// Whether SDL's video driver hint (one driver name, or several separated by
+// commas) names the driver `name` the way SDL picks a driver by it: an entry
+// matches when it is the whole name, in any mix of upper and lower case.
+// A null hint names none.
+bool hintNamesVideoDriver(const char* hint, const char* name);
+
 // The ROM file's path: the file chosen in the dialog, or rom/pong.
 extern char g_romPath[2048];
 
