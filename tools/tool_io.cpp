@@ -23,17 +23,13 @@ std::string reason(int error) {
 
 bool readRegularFile(const std::string& path, std::size_t limit, std::vector<std::uint8_t>& bytes,
                      std::string& error) {
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0) {
-        error = "cannot read " + path + ": " + reason(errno);
-        return false;
-    }
     // The program's own open: without blocking, checked on the file opened.
-    std::FILE* file = openRomFile(path.c_str());
-    if (file == nullptr) {
-        error = "cannot read " + path + ": " + (S_ISREG(info.st_mode) ? reason(errno) : "not a regular file");
+    const OpenedFile opened = openRomFile(path.c_str());
+    if (!opened) {
+        error = "cannot read " + path + ": " + opened.error;
         return false;
     }
+    std::FILE* file = opened.stream.get();
     bytes.clear();
     std::uint8_t chunk[4096];
     std::size_t got = 0;
@@ -42,7 +38,6 @@ bool readRegularFile(const std::string& path, std::size_t limit, std::vector<std
     }
     const bool failed = std::ferror(file) != 0;
     const int readError = errno;
-    std::fclose(file);
     if (failed) {
         error = "cannot read " + path + ": " + reason(readError);
         return false;

@@ -181,10 +181,10 @@ int startBeforeDialog(Session& session) {
     return kStartGoesOn;
 }
 
-int startAfterDialog(Session& session, bool chosen, long dialogError) {
+int startAfterDialog(Session& session, const FileChoice& choice) {
     // A cancelled or failed dialog is no failure: the bundled game runs.
-    if (!chosen) {
-        g_logger->debug("GetOpenFileName problem!: %d", static_cast<int>(dialogError));
+    if (!choice) {
+        g_logger->debug("GetOpenFileName problem!: %d", static_cast<int>(choice.code));
         std::snprintf(g_romPath, sizeof g_romPath, "%s", kDefaultRom);
     }
     // A request to end the program before or while the dialog was up (the
@@ -192,6 +192,12 @@ int startAfterDialog(Session& session, bool chosen, long dialogError) {
     if (stopRequested() || SDL_QuitRequested()) {
         shutDown(session);
         return 0;
+    }
+    // The log's line carries only the code; why a dialog failed (rather than
+    // was cancelled) is told in words where a developer looks.
+    if (!choice && !choice.error.empty()) {
+        std::fprintf(stderr, "korvelle: no file was chosen: %s; %s runs\n", choice.error.c_str(),
+                     kDefaultRom);
     }
     g_logger->info("Opening %s", g_romPath);
 

@@ -3,6 +3,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "platform/files.h"
+
 #if defined(__GNUC__)
 #define KORVELLE_PRINTF(fmt, args) __attribute__((format(printf, fmt, args)))
 #else
@@ -24,12 +26,12 @@ enum class LogLevel : int { INFO = 0, SUCCESS = 1, ERROR = 2, FATAL = 3, DEBUG =
 struct Logger {
     // log.txt, or null when it could not be opened; the other sinks are
     // still served then.
-    std::FILE* file;
+    FileStream file;
     // Set once a write or flush of log.txt has failed and been reported.
     bool fileFailed = false;
 
     Logger();
-    // Closes log.txt; g_logger no longer points here.
+    // log.txt is closed with it; g_logger no longer points here.
     ~Logger();
     Logger(const Logger&) = delete;
     Logger& operator=(const Logger&) = delete;

@@ -56,7 +56,7 @@ TEST_P(StartUpRoads, TheSessionFreesWhatStartUpMade) {
     {
         Session session;
         status = startBeforeDialog(session);
-        if (status == kStartGoesOn) status = startAfterDialog(session, false, 0);
+        if (status == kStartGoesOn) status = startAfterDialog(session, FileChoice{});
         if (status == kStartGoesOn) {
             ASSERT_NE(g_cpu, nullptr);
             runPass(session);
