@@ -11,11 +11,9 @@
 #define KORVELLE_PRINTF(fmt, args)
 #endif
 
-// A fixed underlying type makes every int a valid LogLevel, so a value
-// outside the five is well defined and logged as "UNKNOWN". Scoped: the
-// names are written LogLevel::ERROR and take no name from other code. A
-// macro ignores scopes, so windows.h, whose ERROR is one, stays in
-// platform_windows.cpp.
+// The five levels. Every int is a valid LogLevel (its underlying type is
+// fixed), and a value outside the five is logged as "UNKNOWN". Scoped, so
+// the names are written LogLevel::ERROR and take no name from other code.
 enum class LogLevel : int { INFO = 0, SUCCESS = 1, ERROR = 2, FATAL = 3, DEBUG = 4 };
 
 // The process's one diagnostic channel. Every call writes one line

@@ -16,12 +16,9 @@ void showMessageBox(const char* caption, const char* text);
 // Hands one complete line (line feed included) to the debugger channel.
 void writeDebugLine(const char* line);
 
-// From now on the stop signals (SIGINT and SIGTERM, and SIGHUP where the
-// system has it) only note a request to stop, which stopRequested reports,
-// so none is lost however full SDL's event queue is. A signal that was
-// ignored when the program started (nohup) stays ignored. Called first of
-// all, before SDL starts. The program's own children can be waited for
-// afterwards, whatever a parent handed down.
+// From now on SIGINT, SIGTERM (and SIGHUP where the system has it) only note
+// a stop request, which stopRequested reports; one that was ignored at start
+// (nohup) stays ignored. Called first of all, before SDL starts.
 void watchStopSignals();
 bool stopRequested();
 
@@ -31,13 +28,11 @@ bool stopRequested();
 // anything draws. Does nothing where the window system needs none of it.
 void muteUnusedWindowInput(SDL_Window* window);
 
-// What the open-file dialog came to: true when a file was chosen. When none
-// was, code is the number the log's dialog line carries and error says why
-// in words, empty for a plain cancel. On POSIX code is the system's error
-// number (EINTR for a stop, ENAMETOOLONG for a path that does not fit), the
-// dialog program's exit status, -1 for a dialog ended by a signal, and 0 for
-// a plain cancel; on Windows it is GetLastError's value, whatever the dialog
-// left there.
+// What the open-file dialog came to: true when a file was chosen. Otherwise
+// code is the number the log's dialog line carries (on POSIX an error
+// number, the dialog program's exit status or 0 for a plain cancel; on
+// Windows GetLastError's value) and error says why in words, empty for a
+// plain cancel.
 struct FileChoice {
     bool chosen = false;
     long code = 0;
@@ -47,9 +42,8 @@ struct FileChoice {
 };
 
 // Lets the user pick one existing file, starting in initialDir, with every
-// file listed. When a file is chosen its full NUL-terminated path is in
-// path; otherwise path holds an empty string. A path that does not fit
-// capacity is a failure, never a cut path. A stop requested before or while
-// the dialog is up ends the dialog at once (with whatever it started) and is
-// a failure; stopRequested stays true.
+// file listed, and puts its full path in path (empty when none was chosen).
+// A path that does not fit capacity is a failure, never a cut path. A stop
+// requested before or while the dialog is up ends it at once, with whatever
+// it started, and is a failure.
 FileChoice chooseFile(const char* initialDir, char* path, std::size_t capacity);

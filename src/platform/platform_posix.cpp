@@ -315,6 +315,9 @@ void muteUnusedWindowInput(SDL_Window* window) {
     XFlush(display);
 }
 
+// The code of a failure: EINTR for a stop, ENAMETOOLONG for a path that does
+// not fit, the spawn's error number, the dialog program's exit status, or -1
+// for a dialog that a signal ended.
 FileChoice chooseFile(const char* initialDir, char* path, std::size_t capacity) {
     if (capacity == 0) return failedChoice(ENAMETOOLONG, "there is no room for a path");
     path[0] = '\0';
