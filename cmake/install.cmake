@@ -42,15 +42,16 @@ if(NOT newest MATCHES "^korvelle \\(${PROJECT_VERSION}\\) ")
   message(FATAL_ERROR "packaging/changelog's newest entry is not version ${PROJECT_VERSION}: ${newest}")
 endif()
 
-# Manual pages, with the version filled in, and the changelog go in
-# compressed, as Debian keeps them.
+# Manual pages and the changelog go in compressed, as Debian keeps them. The
+# pages carry the version as they stand in docs/man/, readable there with
+# man -l; the version test checks it against project().
 set(compressed)
+file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/man)
 foreach(page korvelle.1 korvelle-asm.1 korvelle-dis.1 korvelle-run.1)
-  configure_file(docs/man/${page} ${CMAKE_CURRENT_BINARY_DIR}/man/${page} @ONLY)
   list(APPEND compressed ${CMAKE_CURRENT_BINARY_DIR}/man/${page}.gz)
   add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/man/${page}.gz
-    COMMAND gzip -9nc ${CMAKE_CURRENT_BINARY_DIR}/man/${page} > ${CMAKE_CURRENT_BINARY_DIR}/man/${page}.gz
-    DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/man/${page} VERBATIM)
+    COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/docs/man/${page} > ${CMAKE_CURRENT_BINARY_DIR}/man/${page}.gz
+    DEPENDS ${PROJECT_SOURCE_DIR}/docs/man/${page} VERBATIM)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/man/${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
 add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz

@@ -1,6 +1,7 @@
-# Sourced by the cross builds (scripts/windows.sh, scripts/web.sh): SDL2 is
-# built from the source of Debian's own libsdl2 package, in the version the
-# Linux build uses where that is installed, once per version.
+# Sourced by scripts/sdl_build.sh, which the cross builds (scripts/windows.sh,
+# scripts/web.sh) run: SDL2 is built from the source of Debian's own libsdl2
+# package, in the version the Linux build uses where that is installed, once
+# per version.
 #   sdl_prepare DIR  true when DIR/prefix holds no build of that version;
 #                    then DIR/prefix is gone, and SDL_SOURCE (the unpacked
 #                    source) and SDL_VERSION are set for the build

@@ -12,10 +12,10 @@ set -euo pipefail
 purpose=${1:-run}
 
 run_packages=(cmake g++ make libsdl2-dev libx11-dev zenity)
-windows_packages=(cmake make dpkg-dev g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix googletest wine wine64
-                  icoutils libxml2-utils)
+windows_packages=(cmake make ninja-build dpkg-dev g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix googletest wine
+                  wine64 icoutils libxml2-utils)
 package_packages=(dpkg-dev file lintian desktop-file-utils appstream)
-web_packages=(cmake make dpkg-dev emscripten nodejs chromium)
+web_packages=(cmake make ninja-build dpkg-dev emscripten nodejs chromium)
 test_packages=(libgtest-dev libbenchmark-dev clang libclang-rt-dev clang-format
                xvfb xdotool x11-utils x11-xserver-utils imagemagick shellcheck)
 case "$purpose" in

@@ -11,8 +11,7 @@
 #                               Node and in Chromium (the player's page, and
 #                               the workbench against the package build's
 #                               korvelle-asm and korvelle-run), and the
-#                               Windows build
-#                               with its tests under Wine
+#                               Windows build with its tests under Wine
 #   bash scripts/test.sh quick  the edit-and-test loop: the layout check, the
 #                               sanitizer build, the unit tests and the
 #                               program's tests under SDL's dummy driver

@@ -6,37 +6,22 @@
 # its own module korvelle-workbench.js and .wasm, its page script bundled
 # by esbuild from web/workbench/, and the games' sources as examples).
 # SDL2 for the web is built once from the source of Debian's own libsdl2
-# package into build/web/sdl2/, and reused by later runs while its version
-# stays the same.
+# package into build/web/sdl2/ (scripts/sdl_build.sh), and reused by later
+# runs while its version stays the same.
 #   scripts/web.sh           build the site
 #   scripts/web.sh --serve   build it, then serve it on 127.0.0.1 (web/serve.mjs)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh web
 top=$PWD/build/web
-sdl=$top/sdl2
-mkdir -p "$sdl"
 # emcc's JavaScript optimiser needs Debian's node modules (acorn and the
 # like), which Node does not look in by itself.
 export NODE_PATH=/usr/share/nodejs
 
-source scripts/sdl_source.sh
-if sdl_prepare "$sdl"; then
-    echo "== SDL2 $SDL_VERSION for the web, from Debian's libsdl2 source"
-    src=$SDL_SOURCE
-    # The browser's main thread runs everything: no threads. The program
-    # needs video, events and timers; SDL2main is not needed.
-    emcmake cmake -S "$src" -B "$sdl/build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$sdl/prefix" \
-        -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL2_DISABLE_SDL2MAIN=ON -DSDL_THREADS=OFF \
-        -DSDL_AUDIO=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF \
-        -DSDL_HIDAPI=OFF >/dev/null
-    cmake --build "$sdl/build" -j "$(nproc)" >/dev/null
-    cmake --install "$sdl/build" >/dev/null
-    sdl_done "$sdl"
-fi
+scripts/sdl_build.sh web "$top/sdl2"
 
 echo "== korvelle.js and korvelle.wasm"
-cmake --preset web >/dev/null
+cmake --preset web
 cmake --build --preset web -j "$(nproc)"
 rm -rf "$top/site"
 cmake --install "$top/korvelle" --prefix "$top/site" >/dev/null

@@ -33,11 +33,12 @@ bool readRegularFile(const std::string& path, std::size_t limit, std::vector<std
         error = "cannot read " + path + ": not a regular file";
         return false;
     }
-    std::FILE* file = openRomFile(path.c_str());
-    if (file == nullptr) {
-        error = "cannot read " + path + ": " + reason(errno);
+    const OpenedFile opened = openRomFile(path.c_str());
+    if (!opened) {
+        error = "cannot read " + path + ": " + opened.error;
         return false;
     }
+    std::FILE* file = opened.stream.get();
     bytes.clear();
     std::uint8_t chunk[4096];
     std::size_t got = 0;
@@ -46,7 +47,6 @@ bool readRegularFile(const std::string& path, std::size_t limit, std::vector<std
     }
     const bool failed = std::ferror(file) != 0;
     const int readError = errno;
-    std::fclose(file);
     if (failed) {
         error = "cannot read " + path + ": " + reason(readError);
         return false;

@@ -20,9 +20,7 @@ int main(int /*argc*/, char* /*argv*/[]) {
     Session session;
     int status = startBeforeDialog(session);
     if (status != kStartGoesOn) return status;
-    long dialogError = 0;
-    const bool chosen = chooseFile(kDialogFolder, g_romPath, sizeof g_romPath, &dialogError);
-    status = startAfterDialog(session, chosen, dialogError);
+    status = startAfterDialog(session, chooseFile(kDialogFolder, g_romPath, sizeof g_romPath));
     if (status != kStartGoesOn) return status;
 
     // One instruction per pass. A quit request or a held Escape ends the loop

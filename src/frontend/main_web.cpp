@@ -75,7 +75,8 @@ int main() {
 extern "C" EMSCRIPTEN_KEEPALIVE void korvelleChoose(const char* path) {
     const bool chosen = path != nullptr && path[0] != '\0';
     if (chosen) std::snprintf(g_romPath, sizeof g_romPath, "%s", path);
-    const int status = startAfterDialog(g_session, chosen, 0);
+    // The page's chooser tells a cancel and nothing else.
+    const int status = startAfterDialog(g_session, FileChoice{chosen, 0, ""});
     if (status != kStartGoesOn) return reportEnd(status);
     g_nextPass = emscripten_get_now();
     emscripten_set_main_loop(frame, 0, false);

@@ -31,6 +31,9 @@ void redrawWindow(Session& session) {
 
 }  // namespace
 
+// The program acts on no window event but a redraw, and thousands of them (a
+// pointer crossing the window, a window mapped and unmapped) would otherwise
+// fill SDL's queue ahead of a quit request, or push it out of a full queue.
 void noteWindowEvents(Session& session) {
     SDL_SetEventFilter(noteWindowEvent, &session);
 }

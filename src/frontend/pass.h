@@ -59,11 +59,10 @@ struct Session {
     bool exposed = false;
 };
 
-// Window events are noted in session as SDL receives them instead of being
-// queued: the program acts on none of them but a redraw, and thousands of
-// them (a pointer crossing the window, a window mapped and unmapped) would
-// otherwise fill SDL's queue ahead of a quit request, or push it out of a
-// full queue. session must outlive the program's use of SDL.
+// From now on window events are noted in session as SDL receives them and
+// never queued, so none can delay or push out a quit request; the next pass
+// redraws once for all of them. session must outlive the program's use of
+// SDL.
 void noteWindowEvents(Session& session);
 
 // One pass: at most one event (a quit request ends the loop after this

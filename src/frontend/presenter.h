@@ -10,9 +10,9 @@ inline constexpr Uint32 kPixelOff = 0xFF000000;
 // Shows the display when drawFlag is set, and clears the flag first: the
 // display becomes the 64 x 32 canvas (white on black), which is stretched
 // into the whole window surface, each machine pixel a 4 x 4 block. With the
-// flag clear it does nothing at all. window may be null (tests), and then
-// only the surface is updated.
-// A null windowSurface (one SDL could not give after a resize) shows nothing.
+// flag clear it does nothing at all. A null window (the tests) leaves the
+// window alone and updates only the surface; a null windowSurface (one SDL
+// could not give after a resize) shows nothing.
 void presentDisplay(CPU& cpu, SDL_Surface* canvas, SDL_Surface* windowSurface, SDL_Window* window);
 
 // Shows the canvas, the last picture converted, once more: stretched onto

@@ -9,25 +9,23 @@ bool readRomFile(const char* path, std::uint8_t (&buffer)[kRomFileMax], long* si
     *size = 0;
     // Only a regular file is a ROM: a directory would open and then fail to
     // read, and a FIFO would block the program in the open itself.
-    std::FILE* file = openRomFile(path);
-    if (file == nullptr) {
+    const OpenedFile opened = openRomFile(path);
+    if (!opened) {
         g_logger->error("Cannot load %s", path);
         return false;
     }
+    std::FILE* file = opened.stream.get();
     const long length = std::fseek(file, 0, SEEK_END) == 0 ? std::ftell(file) : -1;
     if (length < 0) {
-        std::fclose(file);
         g_logger->error("Cannot load %s", path);
         return false;
     }
     if (length > static_cast<long>(kRomFileMax)) {
-        std::fclose(file);
         g_logger->fatal("Rom size > 4096...");
         return false;
     }
     std::fseek(file, 0, SEEK_SET);
     const std::size_t got = std::fread(buffer, 1, static_cast<std::size_t>(length), file);
-    std::fclose(file);
     if (got != static_cast<std::size_t>(length)) {
         g_logger->error("Cannot load %s", path);
         return false;

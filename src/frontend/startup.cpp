@@ -32,13 +32,17 @@ constexpr Uint32 kTimerInterval = 16;
 
 // Where no display can be reached SDL falls back to its offscreen driver,
 // and the game would run in a window nobody can see or close. That is no
-// start, unless that driver was asked for by name.
+// start, unless that driver was asked for by name. The request is read as
+// SDL reads it, from its hint (which SDL fills from the environment).
 bool videoIsVisible() {
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver == nullptr) return false;
     if (std::strcmp(driver, "offscreen") != 0) return true;
-    const char* requested = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-    return requested != nullptr && std::strstr(requested, "offscreen") != nullptr;
+    return hintNamesVideoDriver(SDL_GetHint(SDL_HINT_VIDEODRIVER), "offscreen");
+}
+
+char asciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 // SDL falls back to its offscreen driver when every driver that could show
@@ -96,6 +100,25 @@ void ignoreUnusedEvents() {
 }
 
 }  // namespace
+
+// SDL compares each entry of the list whole, as a run of bytes up to the next
+// comma, and trims nothing: an entry with a space in it names no driver.
+bool hintNamesVideoDriver(const char* hint, const char* name) {
+    if (hint == nullptr) return false;
+    const std::size_t length = std::strlen(name);
+    for (const char* entry = hint;; ++entry) {
+        const char* end = std::strchr(entry, ',');
+        const std::size_t entryLength =
+            end != nullptr ? static_cast<std::size_t>(end - entry) : std::strlen(entry);
+        if (entryLength == length) {
+            std::size_t i = 0;
+            while (i < length && asciiLower(entry[i]) == asciiLower(name[i])) ++i;
+            if (i == length) return true;
+        }
+        if (end == nullptr) return false;
+        entry = end;
+    }
+}
 
 void shutDown(Session& session) {
     session.canvas.reset();
@@ -158,10 +181,10 @@ int startBeforeDialog(Session& session) {
     return kStartGoesOn;
 }
 
-int startAfterDialog(Session& session, bool chosen, long dialogError) {
+int startAfterDialog(Session& session, const FileChoice& choice) {
     // A cancelled or failed dialog is no failure: the bundled game runs.
-    if (!chosen) {
-        g_logger->debug("GetOpenFileName problem!: %d", static_cast<int>(dialogError));
+    if (!choice) {
+        g_logger->debug("GetOpenFileName problem!: %d", static_cast<int>(choice.code));
         std::snprintf(g_romPath, sizeof g_romPath, "%s", kDefaultRom);
     }
     // A request to end the program before or while the dialog was up (the
@@ -169,6 +192,12 @@ int startAfterDialog(Session& session, bool chosen, long dialogError) {
     if (stopRequested() || SDL_QuitRequested()) {
         shutDown(session);
         return 0;
+    }
+    // The log's line carries only the code; why a dialog failed (rather than
+    // was cancelled) is told in words where a developer looks.
+    if (!choice && !choice.error.empty()) {
+        std::fprintf(stderr, "korvelle: no file was chosen: %s; %s runs\n", choice.error.c_str(),
+                     kDefaultRom);
     }
     g_logger->info("Opening %s", g_romPath);
 

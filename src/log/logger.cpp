@@ -114,12 +114,11 @@ const char* logLevelName(LogLevel level) {
     return "UNKNOWN";
 }
 
-Logger::Logger() : file(openLogFile("log.txt")) {
+Logger::Logger() : file(openLogFile("log.txt").stream) {
     info("=== Log opended ===");
 }
 
 Logger::~Logger() {
-    if (file != nullptr) std::fclose(file);
     if (g_logger == this) g_logger = nullptr;
 }
 
@@ -155,9 +154,9 @@ int Logger::writeLine(LogLevel level, const char* message, bool toFile) {
     int fileError = 0;
     if (toFile && file != nullptr) {
         errno = 0;
-        if (std::fputs(line, file) < 0 || std::fflush(file) != 0) {
+        if (std::fputs(line, file.get()) < 0 || std::fflush(file.get()) != 0) {
             fileError = errno != 0 ? errno : EIO;
-            std::clearerr(file);
+            std::clearerr(file.get());
         }
     }
     // A standard output that nobody reads any more (a closed pipe) loses the

@@ -3,17 +3,17 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "platform/files.h"
+
 #if defined(__GNUC__)
 #define KORVELLE_PRINTF(fmt, args) __attribute__((format(printf, fmt, args)))
 #else
 #define KORVELLE_PRINTF(fmt, args)
 #endif
 
-// A fixed underlying type makes every int a valid LogLevel, so a value
-// outside the five is well defined and logged as "UNKNOWN". Scoped: the
-// names are written LogLevel::ERROR and take no name from other code. A
-// macro ignores scopes, so windows.h, whose ERROR is one, stays in
-// platform_windows.cpp.
+// The five levels. Every int is a valid LogLevel (its underlying type is
+// fixed), and a value outside the five is logged as "UNKNOWN". Scoped, so
+// the names are written LogLevel::ERROR and take no name from other code.
 enum class LogLevel : int { INFO = 0, SUCCESS = 1, ERROR = 2, FATAL = 3, DEBUG = 4 };
 
 // The process's one diagnostic channel. Every call writes one line
@@ -24,12 +24,12 @@ enum class LogLevel : int { INFO = 0, SUCCESS = 1, ERROR = 2, FATAL = 3, DEBUG =
 struct Logger {
     // log.txt, or null when it could not be opened; the other sinks are
     // still served then.
-    std::FILE* file;
+    FileStream file;
     // Set once a write or flush of log.txt has failed and been reported.
     bool fileFailed = false;
 
     Logger();
-    // Closes log.txt; g_logger no longer points here.
+    // log.txt is closed with it; g_logger no longer points here.
     ~Logger();
     Logger(const Logger&) = delete;
     Logger& operator=(const Logger&) = delete;

@@ -7,28 +7,34 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <utility>
 
 #include "platform/files.h"
 
 namespace {
 
-std::FILE* openRegular(const char* path, int flags, const char* mode) {
+OpenedFile refused(int error) {
+    return OpenedFile{nullptr, std::strerror(error)};
+}
+
+OpenedFile openRegular(const char* path, int flags, const char* mode) {
     const int fd = open(path, flags | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0) return nullptr;
+    if (fd < 0) return refused(errno);
+    // The descriptor is the caller's to close until stdio owns it.
+    auto closeWith = [fd](OpenedFile file) {
+        close(fd);
+        return file;
+    };
     struct stat info {};
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
-        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-        close(fd);
-        return nullptr;
-    }
+    if (fstat(fd, &info) != 0) return closeWith(refused(errno));
+    if (!S_ISREG(info.st_mode)) return closeWith(OpenedFile{nullptr, "not a regular file"});
+    if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) return closeWith(refused(errno));
     // Emptied only once it is known to be a regular file.
-    if ((flags & O_WRONLY) != 0 && ftruncate(fd, 0) != 0) {
-        close(fd);
-        return nullptr;
-    }
-    std::FILE* file = fdopen(fd, mode);
-    if (file == nullptr) close(fd);
-    return file;
+    if ((flags & O_WRONLY) != 0 && ftruncate(fd, 0) != 0) return closeWith(refused(errno));
+    FileStream stream(fdopen(fd, mode));
+    if (stream == nullptr) return closeWith(refused(errno));
+    return OpenedFile{std::move(stream), ""};
 }
 
 }  // namespace
@@ -47,12 +53,12 @@ void guardStandardStreams() {
     }
 }
 
-std::FILE* openLogFile(const char* name) {
+OpenedFile openLogFile(const char* name) {
     // A log.txt that is a symbolic link (one unpacked from an archive, say)
     // is left alone rather than followed: the file it names could be anyone's.
     return openRegular(name, O_WRONLY | O_CREAT | O_NOFOLLOW, "w");
 }
 
-std::FILE* openRomFile(const char* path) {
+OpenedFile openRomFile(const char* path) {
     return openRegular(path, O_RDONLY, "rb");
 }

@@ -4,22 +4,31 @@
 // (UTF-8, by korvelle.exe's manifest).
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "platform/files.h"
 
 void guardStandardStreams() {}
 
-std::FILE* openLogFile(const char* name) {
-    return std::fopen(name, "w");
+namespace {
+OpenedFile opened(std::FILE* file) {
+    if (file == nullptr) return OpenedFile{nullptr, std::strerror(errno)};
+    return OpenedFile{FileStream(file), ""};
+}
+}  // namespace
+
+OpenedFile openLogFile(const char* name) {
+    return opened(std::fopen(name, "w"));
 }
 
-std::FILE* openRomFile(const char* path) {
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) return nullptr;
+OpenedFile openRomFile(const char* path) {
+    OpenedFile file = opened(std::fopen(path, "rb"));
+    if (!file) return file;
     // The check is made on the file that was opened.
     struct _stat64 info {};
-    if (_fstat64(_fileno(file), &info) != 0 || (info.st_mode & _S_IFMT) != _S_IFREG) {
-        std::fclose(file);
-        return nullptr;
+    if (_fstat64(_fileno(file.stream.get()), &info) != 0 || (info.st_mode & _S_IFMT) != _S_IFREG) {
+        return OpenedFile{nullptr, "not a regular file"};
     }
     return file;
 }

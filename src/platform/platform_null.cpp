@@ -16,8 +16,7 @@ bool stopRequested() {
 void muteUnusedWindowInput(SDL_Window*) {}
 
 // Nobody can pick a file here: every call is a plain cancel.
-bool chooseFile(const char*, char* path, std::size_t capacity, long* errorCode) {
+FileChoice chooseFile(const char*, char* path, std::size_t capacity) {
     if (capacity > 0) path[0] = '\0';
-    *errorCode = 0;
-    return false;
+    return FileChoice{};
 }

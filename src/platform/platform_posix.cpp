@@ -18,6 +18,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "platform/platform.h"
 
@@ -80,19 +82,53 @@ int endGroup(pid_t pid) {
     return reap(pid);
 }
 
+// A file descriptor, closed when its holder goes.
+struct Descriptor {
+    int fd = -1;
+
+    Descriptor() = default;
+    explicit Descriptor(int opened) : fd(opened) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() { reset(); }
+
+    void reset() {
+        if (fd >= 0) close(fd);
+        fd = -1;
+    }
+};
+
+// What one run of a dialog program came to.
+struct DialogRun {
+    // False when the program could not be started; spawnError is then the
+    // system's error number.
+    bool ran = false;
+    int spawnError = 0;
+    // Its wait status; 0 when a stop request ended it.
+    int status = 0;
+    // What it printed, without the final line feed: at most limit bytes,
+    // overflow telling whether there was more.
+    std::string answer;
+    bool overflow = false;
+};
+
 // Runs a dialog program with argv (no shell is involved) in a process group
-// of its own and reads what it prints. Returns the spawn's error number, or
-// 0 when the program ran; then *status is its wait status and path holds up
-// to capacity - 1 bytes of its output without the final line feed,
-// *overflow telling whether there was more. The answer is complete when the
-// program exits, even if something it started keeps the pipe open. A stop
-// request ends the whole group at once.
-int runDialog(char* const argv[], char* path, std::size_t capacity, int* status, bool* overflow) {
+// of its own and reads what it prints, keeping at most limit bytes. The
+// answer is complete when the program exits, even if something it started
+// keeps the pipe open. A stop request ends the whole group at once, and a
+// program that a signal stops is ended: either way the answer is empty.
+DialogRun runDialog(char* const argv[], std::size_t limit) {
+    DialogRun run;
     int pipeEnds[2];
-    if (pipe2(pipeEnds, O_CLOEXEC) != 0) return errno;
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0) {
+        run.spawnError = errno;
+        return run;
+    }
+    const Descriptor output(pipeEnds[0]);
+    Descriptor input(pipeEnds[1]);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, input.fd, STDOUT_FILENO);
     // The dialog's own warnings stay off our standard output and error.
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawnattr_t attributes;
@@ -110,24 +146,22 @@ int runDialog(char* const argv[], char* path, std::size_t capacity, int* status,
     posix_spawnattr_setflags(&attributes,
                              POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     pid_t pid = 0;
-    const int spawnError = posix_spawnp(&pid, argv[0], &actions, &attributes, argv, environ);
+    run.spawnError = posix_spawnp(&pid, argv[0], &actions, &attributes, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
-    close(pipeEnds[1]);
-    if (spawnError != 0) {
-        close(pipeEnds[0]);
-        return spawnError;
-    }
-    std::size_t length = 0;
-    *overflow = false;
+    // Only the child writes; its end of the file is seen once it exits.
+    input.reset();
+    if (run.spawnError != 0) return run;
+    run.ran = true;
+
     // The line feed that ends the output is not part of the path; it is held
     // back until another byte shows that it was not the last.
     bool heldLineFeed = false;
     auto append = [&](char c) {
-        if (length + 1 < capacity) {
-            path[length++] = c;
+        if (run.answer.size() < limit) {
+            run.answer += c;
         } else {
-            *overflow = true;
+            run.overflow = true;
         }
     };
     auto take = [&](const char* chunk, ssize_t got) {
@@ -138,41 +172,40 @@ int runDialog(char* const argv[], char* path, std::size_t capacity, int* status,
         }
     };
     char chunk[256];
-    pollfd output{pipeEnds[0], POLLIN, 0};
+    pollfd watched{output.fd, POLLIN, 0};
     bool ended = false;
     while (!ended) {
         if (g_stopSignal != 0) {
             endGroup(pid);
-            close(pipeEnds[0]);
-            path[0] = '\0';
-            *status = 0;
-            return 0;
+            run.answer.clear();
+            return run;
         }
         const ChildState state = childState(pid);
         if (state == ChildState::stopped) {
             std::fprintf(stderr, "korvelle: the open-file dialog was stopped by a signal; it is ended\n");
-            *status = endGroup(pid);
-            close(pipeEnds[0]);
-            path[0] = '\0';
-            return 0;
+            run.status = endGroup(pid);
+            run.answer.clear();
+            return run;
         }
         // Once the program has ended, what it wrote is all in the pipe.
         ended = state == ChildState::ended;
-        if (ended) fcntl(pipeEnds[0], F_SETFL, O_NONBLOCK);
-        if (!ended && poll(&output, 1, kPollMs) <= 0) continue;
+        if (ended) fcntl(output.fd, F_SETFL, O_NONBLOCK);
+        if (!ended && poll(&watched, 1, kPollMs) <= 0) continue;
         // After an end of file the pipe is no longer watched; the loop then
         // only waits for the program to exit.
         ssize_t got = 0;
-        while ((got = read(pipeEnds[0], chunk, sizeof chunk)) > 0) {
+        while ((got = read(output.fd, chunk, sizeof chunk)) > 0) {
             take(chunk, got);
-            if (!ended || *overflow) break;
+            if (!ended || run.overflow) break;
         }
-        if (got == 0) output.fd = -1;
+        if (got == 0) watched.fd = -1;
     }
-    path[length] = '\0';
-    close(pipeEnds[0]);
-    *status = reap(pid);
-    return 0;
+    run.status = reap(pid);
+    return run;
+}
+
+FileChoice failedChoice(long code, std::string error) {
+    return FileChoice{false, code, std::move(error)};
 }
 
 void noteStopSignal(int signal) {
@@ -250,6 +283,9 @@ bool stopRequested() {
     return g_stopSignal != 0;
 }
 
+// SDL answers every crossing and focus change with round trips to the X
+// server, so a pointer swept across the window tens of thousands of times
+// would otherwise hold up a quit for seconds.
 void muteUnusedWindowInput(SDL_Window* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
@@ -279,14 +315,13 @@ void muteUnusedWindowInput(SDL_Window* window) {
     XFlush(display);
 }
 
-bool chooseFile(const char* initialDir, char* path, std::size_t capacity, long* errorCode) {
-    if (capacity == 0) return false;
+// The code of a failure: EINTR for a stop, ENAMETOOLONG for a path that does
+// not fit, the spawn's error number, the dialog program's exit status, or -1
+// for a dialog that a signal ended.
+FileChoice chooseFile(const char* initialDir, char* path, std::size_t capacity) {
+    if (capacity == 0) return failedChoice(ENAMETOOLONG, "there is no room for a path");
     path[0] = '\0';
-    *errorCode = 0;
-    if (g_stopSignal != 0) {
-        *errorCode = EINTR;
-        return false;
-    }
+    if (g_stopSignal != 0) return failedChoice(EINTR, "a stop was requested");
 
     // Both dialog programs take the folder as an absolute path; a trailing
     // slash makes zenity open inside it rather than select it.
@@ -304,28 +339,26 @@ bool chooseFile(const char* initialDir, char* path, std::size_t capacity, long* 
     char kdialog[] = "kdialog", getOpen[] = "--getopenfilename";
     char* const kdialogArgs[] = {kdialog, titleOption, title, getOpen, folder, nullptr};
 
-    int status = 0;
-    bool overflow = false;
-    int spawnError = runDialog(zenityArgs, path, capacity, &status, &overflow);
-    if (spawnError == ENOENT) {
-        spawnError = runDialog(kdialogArgs, path, capacity, &status, &overflow);
+    // One byte of the capacity is the NUL's.
+    const std::size_t limit = capacity - 1;
+    DialogRun run = runDialog(zenityArgs, limit);
+    if (!run.ran && run.spawnError == ENOENT) run = runDialog(kdialogArgs, limit);
+    if (g_stopSignal != 0) return failedChoice(EINTR, "a stop was requested");
+    if (!run.ran) {
+        return failedChoice(run.spawnError,
+                            run.spawnError == ENOENT
+                                ? "neither zenity nor kdialog was found"
+                                : std::string("the dialog did not start: ") + std::strerror(run.spawnError));
     }
-    if (spawnError == 0 && g_stopSignal != 0) spawnError = EINTR;
-    if (spawnError != 0) {
-        path[0] = '\0';
-        *errorCode = spawnError;
-        return false;
+    if (run.overflow) return failedChoice(ENAMETOOLONG, "the chosen path is too long");
+    if (!WIFEXITED(run.status)) return failedChoice(-1, "the dialog was ended by a signal");
+    const int exitCode = WEXITSTATUS(run.status);
+    // Both programs exit with 1 on cancel.
+    if (exitCode == 1) return failedChoice(0, "");
+    if (exitCode != 0) {
+        return failedChoice(exitCode, "the dialog program exited with status " + std::to_string(exitCode));
     }
-    const std::size_t length = std::strlen(path);
-    const bool exited = WIFEXITED(status);
-    const int exitCode = exited ? WEXITSTATUS(status) : -1;
-    if (exitCode != 0 || length == 0 || overflow) {
-        // Both programs exit with 1 on cancel; anything else is reported as
-        // the program's exit status.
-        *errorCode = exitCode == 1 ? 0 : exitCode;
-        if (overflow) *errorCode = ENAMETOOLONG;
-        path[0] = '\0';
-        return false;
-    }
-    return true;
+    if (run.answer.empty()) return failedChoice(0, "the dialog gave no path");
+    std::memcpy(path, run.answer.c_str(), run.answer.size() + 1);
+    return FileChoice{true, 0, ""};
 }

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 #include "platform/platform.h"
@@ -115,13 +116,13 @@ bool stopRequested() {
 // A Windows window sends what it is asked to; nothing floods it unasked.
 void muteUnusedWindowInput(SDL_Window*) {}
 
-bool chooseFile(const char* initialDir, char* path, std::size_t capacity, long* errorCode) {
-    if (capacity == 0) return false;
-    if (g_stopSignal != 0) {
-        path[0] = '\0';
-        *errorCode = EINTR;
-        return false;
-    }
+// GetLastError's value after a cancel is whatever the dialog left there
+// (Wine leaves 1400, ERROR_INVALID_WINDOW_HANDLE); the common dialog's own
+// error tells a cancel from a failure.
+FileChoice chooseFile(const char* initialDir, char* path, std::size_t capacity) {
+    if (capacity == 0) return FileChoice{false, 0, "there is no room for a path"};
+    path[0] = '\0';
+    if (g_stopSignal != 0) return FileChoice{false, EINTR, "a stop was requested"};
     const CloseOnStop closer(IDCANCEL);
     OPENFILENAMEA dialog{};
     dialog.lStructSize = sizeof dialog;
@@ -130,7 +131,6 @@ bool chooseFile(const char* initialDir, char* path, std::size_t capacity, long* 
     // literal's own NUL closes the list.
     dialog.lpstrFilter = "*.*\0*.*\0";
     dialog.nFilterIndex = 0;
-    path[0] = '\0';
     dialog.lpstrFile = path;
     dialog.nMaxFile = static_cast<DWORD>(capacity);
     dialog.lpstrFileTitle = nullptr;
@@ -142,13 +142,21 @@ bool chooseFile(const char* initialDir, char* path, std::size_t capacity, long* 
     // Wine's does even on a cancel; OFN_NOCHANGEDIR does not stop it here).
     // The rom/pong fallback and every relative path after it are meant from
     // the folder the program started in, so that folder is put back. The
-    // dialog's own error code is read before the restore can change it.
+    // dialog's own error codes are read before the restore can change them.
     std::error_code error;
     const std::filesystem::path startFolder = std::filesystem::current_path(error);
-    const bool chosen = GetOpenFileNameA(&dialog) != 0;
-    *errorCode = chosen ? 0 : static_cast<long>(GetLastError());
-    if (!chosen && g_stopSignal != 0) *errorCode = EINTR;
+    FileChoice choice;
+    choice.chosen = GetOpenFileNameA(&dialog) != 0;
+    if (!choice.chosen) {
+        choice.code = static_cast<long>(GetLastError());
+        const DWORD dialogError = CommDlgExtendedError();
+        if (dialogError != 0) choice.error = "the dialog failed with error " + std::to_string(dialogError);
+        if (g_stopSignal != 0) {
+            choice.code = EINTR;
+            choice.error = "a stop was requested";
+        }
+        path[0] = '\0';
+    }
     if (!error) std::filesystem::current_path(startFolder, error);
-    if (!chosen) path[0] = '\0';
-    return chosen;
+    return choice;
 }

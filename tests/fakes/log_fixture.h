@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -21,14 +22,21 @@ protected:
         ASSERT_TRUE(std::filesystem::create_directory(dir_)) << dir_;
         std::filesystem::current_path(dir_);
         g_platformRecord.clear();
-        logger_ = new Logger();
-        g_logger = logger_;
+        startLogger();
     }
 
     void TearDown() override {
-        delete logger_;
+        logger_.reset();
         std::filesystem::current_path(previous_);
         std::filesystem::remove_all(dir_);
+    }
+
+    // A new Logger in g_logger, which opens log.txt afresh. A test that
+    // replaces the logger resets logger_ first, so that the old one has
+    // closed log.txt before the new one opens it.
+    void startLogger() {
+        logger_ = std::make_unique<Logger>();
+        g_logger = logger_.get();
     }
 
     // log.txt as text: where the system ends lines with CR LF, each comes
@@ -50,5 +58,5 @@ protected:
 
     std::filesystem::path previous_;
     std::filesystem::path dir_;
-    Logger* logger_ = nullptr;
+    std::unique_ptr<Logger> logger_;
 };

@@ -17,16 +17,14 @@ void writeDebugLine(const char* line) {
     g_platformRecord.debugLines.emplace_back(line);
 }
 
-bool chooseFile(const char* initialDir, char* path, std::size_t capacity, long* errorCode) {
+FileChoice chooseFile(const char* initialDir, char* path, std::size_t capacity) {
     g_platformRecord.dialogFolders.emplace_back(initialDir);
     path[0] = '\0';
     if (!g_platformRecord.chooseSucceeds || g_platformRecord.chosenPath.size() >= capacity) {
-        *errorCode = g_platformRecord.chooseError;
-        return false;
+        return FileChoice{false, g_platformRecord.chooseError, "the fake dialog was told to fail"};
     }
     std::memcpy(path, g_platformRecord.chosenPath.c_str(), g_platformRecord.chosenPath.size() + 1);
-    *errorCode = 0;
-    return true;
+    return FileChoice{true, 0, ""};
 }
 
 // The fake's start-up takes no signals and never stops.

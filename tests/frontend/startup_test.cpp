@@ -56,7 +56,7 @@ TEST_P(StartUpRoads, TheSessionFreesWhatStartUpMade) {
     {
         Session session;
         status = startBeforeDialog(session);
-        if (status == kStartGoesOn) status = startAfterDialog(session, false, 0);
+        if (status == kStartGoesOn) status = startAfterDialog(session, FileChoice{});
         if (status == kStartGoesOn) {
             ASSERT_NE(g_cpu, nullptr);
             runPass(session);
@@ -86,5 +86,45 @@ INSTANTIATE_TEST_SUITE_P(
                     RoadCase{"RomTooLongForMemory", "dummy", 4000, 1, "[FATAL]\tROM size is too big!"},
                     RoadCase{"RunAndQuit", "dummy", 2, 0, "[INFO]\tGoodbye"}),
     [](const testing::TestParamInfo<RoadCase>& info) { return std::string(info.param.name); });
+
+// The start-up tells SDL's offscreen fallback from a request for that
+// driver by the hint, so it has to read the hint as SDL does when it picks
+// the driver.
+struct DriverHintCase {
+    const char* hint;
+    bool namesOffscreen;
+};
+
+TEST(HintNamesVideoDriver, ReadsTheListAsSdlDoes) {
+    const DriverHintCase cases[] = {
+        {"offscreen", true},
+        {"OFFSCREEN", true},
+        {"OffScreen", true},
+        {"x11,offscreen", true},
+        {"offscreen,x11", true},
+        {"wayland,X11,OFFSCREEN", true},
+        {",offscreen", true},
+        {"offscreen,", true},
+        {"x11,,offscreen", true},
+        // SDL trims no space: such an entry names no driver.
+        {" offscreen", false},
+        {"offscreen ", false},
+        {"x11, offscreen", false},
+        // A name is matched whole, never as a part of an entry.
+        {"offscreenx", false},
+        {"notoffscreen", false},
+        {"off", false},
+        {"offscreen-x11", false},
+        {"x11", false},
+        {"dummy", false},
+        {"", false},
+        {",", false},
+        {nullptr, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(hintNamesVideoDriver(c.hint, "offscreen"), c.namesOffscreen)
+            << "hint \"" << (c.hint != nullptr ? c.hint : "(none)") << "\"";
+    }
+}
 
 }  // namespace

@@ -27,9 +27,8 @@ TEST_F(LoggerTest, LogFileStartsWithTheOpeningLine) {
 
 TEST_F(LoggerTest, EmptiesAnExistingLogFile) {
     logger_->info("from the earlier run");
-    delete logger_;
-    logger_ = new Logger();
-    g_logger = logger_;
+    logger_.reset();
+    startLogger();
     EXPECT_EQ(logFile().find("earlier"), std::string::npos);
     EXPECT_NE(logFile().find("=== Log opended ==="), std::string::npos);
 }
@@ -148,13 +147,12 @@ TEST_F(LoggerTest, LinesKeepTheOrderOfTheCalls) {
 
 TEST_F(LoggerTest, UnopenableLogFileStillServesTheOtherSinks) {
     // A directory named log.txt cannot be opened for writing, even by root.
-    delete logger_;
+    logger_.reset();
     std::filesystem::remove("log.txt");
     std::filesystem::create_directory("log.txt");
     g_platformRecord.clear();
     testing::internal::CaptureStdout();
-    logger_ = new Logger();
-    g_logger = logger_;
+    startLogger();
     EXPECT_EQ(logger_->file, nullptr);
     logger_->fatal("still here");
     const std::string out = testing::internal::GetCapturedStdout();
@@ -223,8 +221,7 @@ TEST_F(LoggerTest, AFailedLogFileIsReportedOnceOnTheOtherSinks) {
 #ifdef __EMSCRIPTEN__
     GTEST_SKIP() << "the page's file system has no /dev/full: its files never fill up";
 #endif
-    std::fclose(logger_->file);
-    logger_->file = std::fopen("/dev/full", "w");
+    logger_->file.reset(std::fopen("/dev/full", "w"));
     ASSERT_NE(logger_->file, nullptr);
     g_platformRecord.clear();
     testing::internal::CaptureStdout();

@@ -31,7 +31,11 @@ sed -e 's|@KORVELLE_TO_PREFIX@|../|' -e 's|@KORVELLE_PROGRAM_PATH@|libexec/korve
     -e 's|@KORVELLE_ROM_PATH@|share/korvelle/rom|' "$LAUNCHER_IN" >"$tree/bin/korvelle"
 cat >"$tree/libexec/korvelle/korvelle" <<'EOF'
 #!/bin/sh
-{ pwd; echo "arguments: $#"; } >"$RECORD"
+{
+    pwd
+    echo "arguments: $#"
+    for rom in rom/*; do echo "$rom $(cksum <"$rom")"; done
+} >"$RECORD"
 EOF
 chmod 755 "$tree/bin/korvelle" "$tree/libexec/korvelle/korvelle"
 write_key_rom "$tree/share/korvelle/rom/keypad"
@@ -60,11 +64,13 @@ copied_whole() {  # copied_whole FOLDER: both bundled ROMs, nothing else
 
 home=$(new_home fresh)
 folder=$home/.local/share/korvelle
-launch "$home"
+(umask 022; launch "$home")
 status=$?
 check "a first start runs the program in the user's folder" bash -c "[ $status -eq 0 ] && [ \"\$(head -n 1 '$record')\" = '$folder' ]"
 check "with every bundled ROM copied in whole, and no partial file" copied_whole "$folder"
 check "and says nothing" [ ! -s "$work/out/err" ]
+check "a copied ROM has the mode a plain copy gets (644 under umask 022)" \
+    bash -c "[ \"\$(stat -c %a '$folder/rom/pong' '$folder/rom/keypad' | sort -u)\" = 644 ]"
 
 # A full disk, played by a file-size limit below the size of rom/pong: the
 # copy fails after it has begun to write.
@@ -92,6 +98,14 @@ ln -s /nonexistent "$folder/rom/keypad"
 launch "$home"
 check "a changed bundled ROM and a link in its place are left alone" \
     bash -c "[ \"\$(cat '$folder/rom/pong')\" = 'my own' ] && [ \"\$(readlink '$folder/rom/keypad')\" = /nonexistent ]"
+
+# A part of another launch still copying is that launch's to rename or
+# remove.
+rm "$folder/rom/keypad"
+echo "another launch's copy" >"$folder/rom/.keypad.AbC123.part"
+launch "$home"
+check "a part of another launch is left alone" \
+    bash -c "[ \"\$(cat '$folder/rom/.keypad.AbC123.part')\" = \"another launch's copy\" ] && cmp -s '$folder/rom/keypad' '$tree/share/korvelle/rom/keypad'"
 
 # A read-only folder with a bundled ROM missing: the program starts anyway.
 home=$(new_home readonly)
@@ -127,6 +141,43 @@ check "arguments are not passed on" grep -qx "arguments: 0" "$record"
 check "and get a one-line note that the ROM is chosen in the dialog" \
     bash -c "[ \$(wc -l <'$work/out/err') -eq 1 ] && grep -q 'takes no arguments; choose the ROM in the dialog' '$work/out/err'"
 
+# Launches at once into a fresh folder, as a double-click and a terminal
+# start can be, or a session that restores several windows: each one's
+# program finds every bundled ROM whole, and no part is left behind. Many
+# rounds, since which copy wins each rename is down to the scheduler.
+rounds=40
+launches=8
+bundled=$(cd "$tree/share/korvelle" && for rom in rom/*; do echo "$rom $(cksum <"$rom")"; done)
+race_round() {  # race_round HOME: starts the launches together, waits for each
+    local home=$1 i pids=() status=0
+    for ((i = 0; i < launches; i++)); do
+        as_user HOME="$home" RECORD="$work/out/race-$i" "$tree/bin/korvelle" 2>"$work/out/race-err-$i" &
+        pids+=($!)
+    done
+    for i in "${!pids[@]}"; do
+        wait "${pids[$i]}" || status=1
+    done
+    return "$status"
+}
+each_saw_every_rom() {  # each_saw_every_rom FOLDER
+    local i
+    for ((i = 0; i < launches; i++)); do
+        [ "$(sed -n '3,$p' "$work/out/race-$i")" = "$bundled" ] && [ "$(head -n 1 "$work/out/race-$i")" = "$1" ] &&
+            [ ! -s "$work/out/race-err-$i" ] || return 1
+    done
+}
+lost=0
+for ((round = 0; round < rounds; round++)); do
+    home=$(new_home "race-$round")
+    folder=$home/.local/share/korvelle
+    rm -f "$work"/out/race-*
+    if ! race_round "$home" || ! each_saw_every_rom "$folder" || ! copied_whole "$folder"; then
+        lost=$((lost + 1))
+    fi
+done
+check "$launches launches at once, $rounds rounds: every program saw every bundled ROM whole, none left a part (lost in $lost)" \
+    [ "$lost" -eq 0 ]
+
 # A stop mid-copy, as Ctrl+C in a terminal sends it to the whole foreground
 # group: the part copied so far goes, and the program is not started. A
 # bundled FIFO holds the copy open until the test has written to it.
@@ -140,8 +191,9 @@ pid=$!
 set +m
 exec 3>"$slow"
 printf 'x' >&3
-wait_until 60 test -e "$folder/rom/.slow.part"
-check "a copy under way is under a hidden name" [ -e "$folder/rom/.slow.part" ]
+parts() { compgen -G "$folder/rom/.slow.*.part" >/dev/null; }
+wait_until 60 parts
+check "a copy under way is under a hidden name" parts
 kill -s TERM -- "-$pid"
 wait "$pid"
 status=$?
@@ -151,7 +203,7 @@ wait_until 30 groups_gone "$pid"
 exec 3>&-
 rm -f "$slow"
 check "SIGTERM mid-copy ends the launch by that signal" [ "$status" -eq 143 ]
-check "and removes the part copied" bash -c "[ ! -e '$folder/rom/.slow.part' ] && [ ! -e '$folder/rom/slow' ]"
+check "and removes the part copied" bash -c "[ -z \"\$(ls -A '$folder/rom' | grep slow)\" ]"
 check "and starts no program" [ ! -e "$record" ]
 
 check "the launcher passes shellcheck" shellcheck -s sh "$tree/bin/korvelle"

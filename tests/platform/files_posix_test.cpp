@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -27,10 +29,19 @@ TEST_F(FilesTest, NoRegularFileIsOpened) {
     ASSERT_EQ(mkfifo("pipe", 0600), 0);
     std::filesystem::create_directory("folder");
     for (const char* path : {"pipe", "folder", "/dev/null", "missing/x"}) {
-        EXPECT_EQ(openLogFile(path), nullptr) << path;
-        EXPECT_EQ(openRomFile(path), nullptr) << path;
+        const OpenedFile log = openLogFile(path);
+        EXPECT_FALSE(log) << path;
+        EXPECT_NE(log.error, "") << path;
+        const OpenedFile rom = openRomFile(path);
+        EXPECT_FALSE(rom) << path;
+        EXPECT_NE(rom.error, "") << path;
     }
     EXPECT_TRUE(std::filesystem::is_fifo("pipe"));
+    // The reason is the system's where it has one, and says what stood there
+    // where the open itself went through.
+    EXPECT_EQ(openRomFile("missing/x").error, std::strerror(ENOENT));
+    EXPECT_EQ(openRomFile("pipe").error, "not a regular file");
+    EXPECT_EQ(openRomFile("folder").error, "not a regular file");
 }
 
 // A log.txt that is a symbolic link is not followed: the file it names is
@@ -39,8 +50,8 @@ TEST_F(FilesTest, ALogFileThatIsALinkIsLeftAlone) {
     std::ofstream("notes") << "my notes\n";
     std::filesystem::create_symlink("notes", "link.txt");
     std::filesystem::create_symlink("missing", "dangling.txt");
-    EXPECT_EQ(openLogFile("link.txt"), nullptr);
-    EXPECT_EQ(openLogFile("dangling.txt"), nullptr);
+    EXPECT_FALSE(openLogFile("link.txt"));
+    EXPECT_FALSE(openLogFile("dangling.txt"));
     EXPECT_EQ(contents("notes"), "my notes\n");
     EXPECT_FALSE(std::filesystem::exists("missing")) << "a dangling link makes no file";
 }
@@ -49,12 +60,11 @@ TEST_F(FilesTest, ALoggerWithAFifoForLogTxtServesTheOtherSinks) {
 #ifdef __EMSCRIPTEN__
     GTEST_SKIP() << "the page's file system has no FIFOs";
 #endif
-    delete logger_;
+    logger_.reset();
     std::filesystem::remove("log.txt");
     ASSERT_EQ(mkfifo("log.txt", 0600), 0);
     g_platformRecord.clear();
-    logger_ = new Logger();
-    g_logger = logger_;
+    startLogger();
     EXPECT_EQ(logger_->file, nullptr);
     EXPECT_TRUE(debugChannelHas("[INFO]\t=== Log opended ===\n"));
 }
@@ -75,25 +85,25 @@ void expectBlocking(std::FILE* file, const char* name) {
 TEST_F(FilesTest, TheLogFileIsCreatedOrEmptiedAndStaysBlocking) {
     std::ofstream("old.txt") << "an earlier run\n";
     for (const char* name : {"old.txt", "new.txt"}) {
-        std::FILE* file = openLogFile(name);
-        ASSERT_NE(file, nullptr) << name;
-        expectBlocking(file, name);
+        OpenedFile opened = openLogFile(name);
+        ASSERT_TRUE(opened) << name << ": " << opened.error;
+        expectBlocking(opened.stream.get(), name);
         EXPECT_EQ(contents(name), "") << name;
-        std::fputs("line\n", file);
-        std::fclose(file);
+        std::fputs("line\n", opened.stream.get());
+        opened.stream.reset();
         EXPECT_EQ(contents(name), "line\n") << name;
     }
 }
 
 TEST_F(FilesTest, ARomFileIsReadAsItIs) {
     std::ofstream("rom", std::ios::binary) << std::string("\x12\r\n\0\xff", 5);
-    std::FILE* file = openRomFile("rom");
-    ASSERT_NE(file, nullptr);
+    const OpenedFile opened = openRomFile("rom");
+    ASSERT_TRUE(opened) << opened.error;
+    std::FILE* file = opened.stream.get();
     expectBlocking(file, "rom");
     char bytes[8];
     EXPECT_EQ(std::fread(bytes, 1, sizeof bytes, file), 5u);
     EXPECT_EQ(std::string(bytes, 5), std::string("\x12\r\n\0\xff", 5));
-    std::fclose(file);
     EXPECT_EQ(contents("rom").size(), 5u) << "reading leaves the file alone";
 }
 

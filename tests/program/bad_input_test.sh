@@ -54,8 +54,16 @@ check "and standard error names the fallback and the X11 driver's failure" \
              grep -q '^korvelle: the x11 video driver did not start: .' '$WORK/stderr'"
 check "and the box is tried without a crash" \
     bash -c "! grep -qE 'Sanitizer|runtime error' '$WORK/stderr'"
-run_program SDL_VIDEODRIVER=offscreen
-check "the offscreen driver runs when asked for by name" status_is 0
+# A request for the offscreen driver, by SDL's rule (any case, one entry of
+# a comma-separated list), is a start, with a display nobody serves too;
+# an entry with a space names no driver for SDL, so nothing starts.
+for request in offscreen OFFSCREEN OffScreen x11,OFFSCREEN; do
+    run_program env -u WAYLAND_DISPLAY DISPLAY=":$free_display" SDL_VIDEODRIVER="$request"
+    check "SDL_VIDEODRIVER=$request runs the offscreen driver as asked" \
+        bash -c "[ $STATUS -eq 0 ] && ! grep -q 'fell back' '$WORK/stderr'"
+done
+run_program env -u WAYLAND_DISPLAY DISPLAY=":$free_display" SDL_VIDEODRIVER="x11, offscreen"
+check "SDL_VIDEODRIVER='x11, offscreen': SDL finds no driver it names, exit code 1" status_is 1
 
 # A log.txt that is a symbolic link is not followed: the file it names keeps
 # its contents, and the other sinks get every line.

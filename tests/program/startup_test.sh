@@ -19,6 +19,7 @@ check "the dialog starts in the absolute rom folder" \
 check "the dialog lists every file" grep -qxF -- "--file-selection" "$WORK/dialog-args"
 check "the dialog's title says what it is for" \
     bash -c "grep -A1 -xF -- --title '$WORK/dialog-args' | grep -qxF 'Korvelle: open a ROM'"
+check "a plain cancel is no news on standard error" bash -c "! grep -q 'no file was chosen' '$WORK/stderr'"
 
 # A chosen file is run; its path may hold percent signs.
 mkdir -p "$WORK/other dir"
@@ -35,6 +36,8 @@ fake_dialog 0 "/$(printf 'a%.0s' $(seq 1 2048))"
 run_program
 check "an overlong answer falls back to rom/pong" has_line "$OUT" $'[INFO]\tOpening rom/pong'
 check "with the error ENAMETOOLONG" has_line "$OUT" $'[DEBUG]\tGetOpenFileName problem!: 36'
+check "and standard error says why in words" \
+    grep -qxF "korvelle: no file was chosen: the chosen path is too long; rom/pong runs" "$WORK/stderr"
 
 # Where zenity is missing, kdialog is asked instead.
 rm -f "$WORK/bin/zenity"
@@ -58,6 +61,8 @@ check "SIGINT logs Goodbye" has_line "$OUT" $'[INFO]\tGoodbye'
 # No dialog program at all.
 run_program PATH="$WORK/bin"
 check "no dialog program gives ENOENT" has_line "$OUT" $'[DEBUG]\tGetOpenFileName problem!: 2'
+check "and standard error names the programs looked for" \
+    grep -qxF "korvelle: no file was chosen: neither zenity nor kdialog was found; rom/pong runs" "$WORK/stderr"
 check "and runs rom/pong" status_is 0
 
 # ROM files that cannot run.
