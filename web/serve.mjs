@@ -5,9 +5,13 @@
 // Prints the address once it listens. Only GET and HEAD are answered
 // (others get 405), a request it cannot read gets 400, and nothing outside
 // the folder is served: a symbolic link is followed only where it ends
-// inside the folder. No request ends the server.
+// inside the folder. Only regular files are served: a FIFO, a socket or a
+// device gets 404 without being opened for reading, so no request can hold
+// one of Node's file threads and with it the requests behind it. No request
+// ends the server.
 import { createServer } from "node:http";
-import { readFile, realpath } from "node:fs/promises";
+import { constants } from "node:fs";
+import { open, realpath, stat } from "node:fs/promises";
 import { extname, resolve, sep } from "node:path";
 
 const root = await realpath(resolve(process.argv[2] ?? "."));
@@ -43,6 +47,24 @@ async function siteFile(path) {
   }
 }
 
+// The bytes of a regular file, or null for anything else. The type is
+// checked before the open, and the open never waits (O_NONBLOCK: a FIFO
+// opens at once for reading): what was opened is checked again, so a file
+// swapped for a FIFO between the two is not read either.
+async function regularFile(file) {
+  let handle = null;
+  try {
+    if (!(await stat(file)).isFile()) return null;
+    handle = await open(file, constants.O_RDONLY | constants.O_NONBLOCK);
+    if (!(await handle.stat()).isFile()) return null;
+    return await handle.readFile();
+  } catch {
+    return null;
+  } finally {
+    await handle?.close().catch(() => {});
+  }
+}
+
 async function answer(request, response) {
   if (request.method !== "GET" && request.method !== "HEAD") {
     response.writeHead(405, { Allow: "GET, HEAD" }).end();
@@ -54,12 +76,7 @@ async function answer(request, response) {
     return;
   }
   const file = await siteFile(path);
-  let body;
-  try {
-    body = file === null ? null : await readFile(file);
-  } catch {
-    body = null;
-  }
+  const body = file === null ? null : await regularFile(file);
   if (body === null) {
     response.writeHead(404).end();
     return;
