@@ -1,8 +1,9 @@
 // Serves a folder on 127.0.0.1: the site that scripts/web.sh builds, for
 // scripts/web.sh --serve, the browser test and the web figures. It needs
 // nothing but Node.
-//   node serve.mjs FOLDER [PORT]   (port 0: any free one)
-// Prints the address once it listens. Only GET and HEAD are answered
+//   node serve.mjs FOLDER [PORT]   (8080 by default; port 0: any free one)
+// Prints the address once it listens; a port it cannot take ends it with 1
+// and a message that says how to choose another. Only GET and HEAD are answered
 // (others get 405), a request it cannot read gets 400, and nothing outside
 // the folder is served: a symbolic link is followed only where it ends
 // inside the folder. Only regular files are served: a FIFO, a socket or a
@@ -15,7 +16,12 @@ import { open, realpath, stat } from "node:fs/promises";
 import { extname, resolve, sep } from "node:path";
 
 const root = await realpath(resolve(process.argv[2] ?? "."));
-const port = Number(process.argv[3] ?? 8080);
+const portText = process.argv[3] ?? "8080";
+if (!/^\d{1,5}$/.test(portText) || Number(portText) > 65535) {
+  console.error(`serve.mjs: "${portText}" is not a port: give a whole number from 0 to 65535 (0 takes any free one).`);
+  process.exit(2);
+}
+const port = Number(portText);
 const types = {
   ".html": "text/html; charset=utf-8",
   ".js": "text/javascript; charset=utf-8",
@@ -94,6 +100,15 @@ const server = createServer((request, response) => {
     if (!response.headersSent) response.writeHead(500);
     response.end();
   });
+});
+// A port that another program holds is said in words, with the way to
+// choose another; nothing else can stop the server from starting.
+server.on("error", (error) => {
+  const reason = error.code === "EADDRINUSE" ? "is already in use by another program"
+    : error.code === "EACCES" ? "needs permissions this user lacks" : `cannot be used (${error.message})`;
+  console.error(`Port ${port} on 127.0.0.1 ${reason}. Choose another port: scripts/web.sh --serve PORT `
+    + `(or node web/serve.mjs FOLDER PORT), for example ${port === 8080 ? 8081 : 8080}; 0 takes any free one.`);
+  process.exit(1);
 });
 server.listen(port, "127.0.0.1", () => {
   console.log(`http://127.0.0.1:${server.address().port}/`);

@@ -112,6 +112,29 @@ check("then index.html still answers, whole", index.status === "200" && index.bo
 check("after every request the server still runs", serverEnded === null, `it ended with ${serverEnded}`);
 check("and still serves", (await request("GET", "/")).status === "200");
 
+// A port that is taken, and one that is no port, are said in words.
+const serveOn = (port) => new Promise((resolve) => {
+  const run = spawn("node", [serverScript, site, port], { stdio: ["ignore", "pipe", "pipe"] });
+  let text = "";
+  run.stdout.on("data", (data) => { text += data; });
+  run.stderr.on("data", (data) => { text += data; });
+  const timer = setTimeout(() => run.kill(), 10000);
+  run.on("exit", (code) => {
+    clearTimeout(timer);
+    resolve({ code, text });
+  });
+});
+const taken = await serveOn(String(port));
+check("a port that is taken ends the server with 1", taken.code === 1, `${taken.code}: ${taken.text}`);
+check("saying so, and how to choose another",
+  taken.text.includes(`Port ${port} on 127.0.0.1 is already in use`) && taken.text.includes("scripts/web.sh --serve PORT"),
+  taken.text);
+for (const bad of ["http", "-1", "65536", "80.5"]) {
+  const refused = await serveOn(bad);
+  check(`"${bad}" is refused as a port, in words`, refused.code === 2 && refused.text.includes("is not a port"),
+    `${refused.code}: ${refused.text}`);
+}
+
 server.kill();
 socketServer.close();
 finish();
