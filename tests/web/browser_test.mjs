@@ -648,6 +648,7 @@ for (const [size, device] of sizes) {
     check(`${said}: the keyboard's key table is ${touch ? "folded away" : "shown"}`,
       (await page.$eval("#keys-fold", (fold) => fold.open)) === !touch);
     await shot("offered");
+    await axeClean("with the choice offered");
     if (!touch) await page.click("#keypad-toggle");
 
     // Snake, picked from the list with the page scrolled down to it.
@@ -712,8 +713,10 @@ for (const [size, device] of sizes) {
       await eventually(async () => machinePixel(await canvasPixels(page), 20, 8) === 1));
     await page.keyboard.up("KeyW");
     await page.keyboard.press("Enter");
-    check(`${said}: and Enter stays the button's`,
-      (await page.getAttribute("#log-toggle", "aria-expanded")) === "false");
+    const enterKept = (await page.getAttribute("#log-toggle", "aria-expanded")) === "false";
+    await page.keyboard.press("Space");
+    check(`${said}: and Enter and Space stay the button's`,
+      enterKept && (await page.getAttribute("#log-toggle", "aria-expanded")) === "true");
 
     // A file the machine cannot take: the program's box, styled as the page.
     await Promise.all([page.waitForEvent("load"), chooseInChooser(page, "huge")]);
