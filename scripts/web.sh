@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Sets up and builds Korvelle for the web with Debian's Emscripten, and
 # writes build/web/site/: the player's page (index.html, page.js,
-# page.css), korvelle.js, korvelle.wasm, the bundled ROMs and their list
-# (games.json), and the ROM writer's workbench beside them (workbench.html,
+# log_file.mjs, page.css), korvelle.js, korvelle.wasm, the key map
+# (keymap.mjs), the bundled ROMs and their list (games.json), and the ROM writer's workbench beside them (workbench.html,
 # its own module korvelle-workbench.js and .wasm, its page script bundled
 # by esbuild from web/workbench/, and the games' sources as examples).
 # SDL2 for the web is built once from the source of Debian's own libsdl2

@@ -153,14 +153,16 @@ function showKeys(game) {
         grid.append(cell);
       }
     }
-    box.append(grid);
+    box.append(grid, Object.assign(document.createElement("p"), { className: "note",
+      textContent: "The keyboard's left-hand block is the keypad." }));
   }
   for (const button of $("keypad").querySelectorAll("button")) {
     const role = roles.get(Number(button.dataset.key)) ?? "";
     button.classList.toggle("used", role !== "");
     button.querySelector(".role").textContent = role;
   }
-  $("keys-note").textContent = game ? (game.notes ?? "") : "The keyboard's left-hand block is the keypad.";
+  $("keys-note").textContent = game?.notes ?? "";
+  $("keys-note").hidden = $("keys-note").textContent === "";
   for (const button of document.querySelectorAll("#games button")) {
     button.classList.toggle("playing", game !== null && button.dataset.game === game.file);
   }
