@@ -31,7 +31,6 @@ const state = {
   phase: "loading",
   box: null, // { endStatus: the exit code held back, or null }
   waiting: null,
-  afterEnd: null,
   failure: null,
   lastChoice: null,
   picture: null,
@@ -302,7 +301,6 @@ function play(choice) {
   }
   if (state.phase === "running") {
     state.phase = "stopping";
-    state.afterEnd = () => location.reload();
     Module.ccall("korvelleClose", null, [], []);
   } else if (state.phase !== "stopping") {
     location.reload();
@@ -327,6 +325,9 @@ function start(choice) {
     path = "rom/" + choice.game;
   }
   const title = game ? game.name : "rom/pong";
+  // The control that chose the game lets go of the focus, so that Enter or
+  // Space pressed next does not choose it again.
+  if (!typingFocused() && document.activeElement !== document.body) document.activeElement?.blur();
   state.lastChoice = choice;
   state.phase = "starting";
   showKeys(game);
@@ -383,6 +384,7 @@ function dropped(transfer) {
 }
 
 function showEnd(status) {
+  const next = state.phase === "stopping";
   state.phase = "ended";
   releaseAll();
   $("stop").disabled = true;
@@ -395,7 +397,7 @@ function showEnd(status) {
   fitCanvas();
   setStatus(status === 0 ? "Stopped." : state.failure ?? "Start-up failed.");
   document.body.dataset.exitCode = String(status);
-  if (state.afterEnd) state.afterEnd();
+  if (next) location.reload();
 }
 
 window.Module = {

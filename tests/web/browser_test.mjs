@@ -701,10 +701,13 @@ for (const [size, device] of sizes) {
 
     // A click on a control, then the keys: they go to the game, and the
     // focused button keeps Enter for itself.
+    await page.$eval("#games button[data-game=keypad]", (button) => button.scrollIntoView({ block: "end" }));
     await Promise.all([page.waitForEvent("load"), press("#games button[data-game=keypad]")]);
-    check(`${said}: the Keypad check starts on a fresh page`, await statusIs("Playing Keypad check."));
+    check(`${said}: the Keypad check, picked from the list during a run, starts on a fresh page`,
+      await statusIs("Playing Keypad check."));
     layout = await layoutOf(page);
-    check(`${said}: with its canvas wholly in view`, inView(layout.canvas, layout.view), JSON.stringify(layout));
+    check(`${said}: with its canvas wholly in view, not at the list's place`, inView(layout.canvas, layout.view),
+      JSON.stringify(layout));
     await page.click("#log-toggle");
     check(`${said}: a click leaves the focus on the Log button`,
       (await page.evaluate(() => document.activeElement.id)) === "log-toggle");
