@@ -5,7 +5,7 @@
 // has begun ends it as Stop does, then loads the page afresh with the choice
 // kept in the tab's session storage.
 import { kKeyMap } from "./keymap.mjs";
-import { logFile } from "./log_file.mjs";
+import { makeLogFile } from "./log_file.mjs";
 
 const $ = (id) => document.getElementById(id);
 
@@ -37,6 +37,7 @@ const state = {
   games: [],
 };
 const nextRunKey = "korvelle-next-run";
+const logFile = makeLogFile();
 const touchDevice = navigator.maxTouchPoints > 0 || matchMedia("(pointer: coarse)").matches;
 
 function setStatus(text) {
