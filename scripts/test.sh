@@ -63,6 +63,7 @@ scripts/web.sh
 ctest --preset web
 (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
 node tests/web/server_test.mjs web/serve.mjs
+node tests/web/log_file_test.mjs web/log_file.mjs
 node tests/web/browser_test.mjs build/web/site build/debug/tests/fixtures/showkey
 node tests/web/workbench_test.mjs build/web/site build/package/tree
 

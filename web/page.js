@@ -1,38 +1,44 @@
 // The player's page around the program: what the desktop's window, dialog,
-// message box and files become in a browser. korvelle.js reads Module from
-// here. One page load is one run of the program, as one start is on the
-// desktop: a new choice after a run has begun ends it as Stop does, then
-// loads the page afresh with the choice kept in the tab's session storage.
-"use strict";
+// message box and files become in a browser. korvelle.js, loaded at the end
+// of this module, reads window.Module from here. One page load is one run
+// of the program, as one start is on the desktop: a new choice after a run
+// has begun ends it as Stop does, then loads the page afresh with the choice
+// kept in the tab's session storage.
+import { kKeyMap } from "./keymap.mjs";
+import { makeLogFile } from "./log_file.mjs";
 
 const $ = (id) => document.getElementById(id);
 
-// The keypad's layout, and the keyboard keys that stand for it by place.
-const keypadRows = [["1", "2", "3", "C"], ["4", "5", "6", "D"], ["7", "8", "9", "E"], ["A", "0", "B", "F"]];
-const keyboardRows = [["1", "2", "3", "4"], ["Q", "W", "E", "R"], ["A", "S", "D", "F"], ["Z", "X", "C", "V"]];
-const capOf = {};
-const codeOf = {};
-keypadRows.forEach((row, r) => row.forEach((key, c) => {
-  const cap = keyboardRows[r][c];
-  capOf[key] = cap;
-  codeOf[key] = /\d/.test(cap) ? "Digit" + cap : "Key" + cap;
-}));
+// The machine's keypad as it is laid out, and the keyboard keys that stand
+// for it by place (kKeyMap, the program's own map).
+const keypadRows = [[0x1, 0x2, 0x3, 0xc], [0x4, 0x5, 0x6, 0xd], [0x7, 0x8, 0x9, 0xe], [0xa, 0x0, 0xb, 0xf]];
+const keypadName = (key) => key.toString(16).toUpperCase();
+const capOf = (key) => kKeyMap[key].replace(/^(Key|Digit)/, "");
 // The keys the program reads: the keypad's sixteen and Escape.
-const programKeys = new Set([...Object.values(codeOf), "Escape"]);
+const programKeys = new Set([...kKeyMap, "Escape"]);
 
+// The page's life cycle. Each run goes through these phases in order:
+//   loading   the program starts up to its dialog; a choice made now waits
+//   offered   the choice is offered
+//   starting  the program finishes start-up with the choice
+//   running   the machine runs and hears its keys
+//   stopping  a new choice waits for the run's end, then a fresh page
+//   ending    the run is over, and its end is shown once the box goes
+//   ended     the run's end is shown
+// The FATAL box stands beside the phase: while it is up the machine hears
+// no keys, and the end it holds back is shown when it closes.
+const state = {
+  phase: "loading",
+  box: null, // { endStatus: the exit code held back, or null }
+  waiting: null,
+  failure: null,
+  lastChoice: null,
+  picture: null,
+  games: [],
+};
 const nextRunKey = "korvelle-next-run";
-let games = [];
-let ready = false;
-let waiting = null;
-let running = false;
-let starting = false;
-let ended = false;
-let boxOpen = false;
-let pendingEnd = null;
-let afterEnd = null;
-let failure = null;
-let lastChoice = null;
-let picture = null;
+const logFile = makeLogFile();
+const touchDevice = navigator.maxTouchPoints > 0 || matchMedia("(pointer: coarse)").matches;
 
 function setStatus(text) {
   $("status").textContent = text;
@@ -40,8 +46,7 @@ function setStatus(text) {
 
 // The log panel shows the most recent lines only, and only while it is
 // open, redrawn at most ten times a second in a frame: its cost stays small
-// and the same whatever a ROM logs and however long it runs. log.txt, the
-// download, keeps every line.
+// and the same whatever a ROM logs and however long it runs.
 const shownLines = 200;
 const panelPeriodMs = 100;
 const recentLines = [];
@@ -72,28 +77,53 @@ const failureWords = [
 ];
 function noteFailure(line) {
   const parts = /^\[[^\]]*\]\[(FATAL|ERROR)\]\t(.*)$/.exec(line);
-  if (!parts || failure !== null) return;
+  if (!parts || state.failure !== null) return;
   const known = failureWords.find(([pattern]) => pattern.test(parts[2]));
-  failure = known ? known[1] : `Start-up failed: ${parts[2]}`;
+  state.failure = known ? known[1] : `Start-up failed: ${parts[2]}`;
 }
 
-// The canvas: in whole multiples of 64 x 32, as large as the room allows.
+// The canvas: the largest whole multiple of 64 x 32 with which the player
+// (the canvas, its bar and the keypad when shown) fits the room: the
+// screen in full screen, the window's height otherwise. Where the keypad
+// stands beside the canvas or under it is the stylesheet's choice.
 function fitCanvas() {
+  const canvas = $("canvas");
+  const screen = $("screen");
+  const player = $("player");
   const full = document.fullscreenElement !== null;
-  const room = $("screen").clientWidth;
-  const below = full ? $("bar").offsetHeight + ($("keypad").hidden ? 0 : $("keypad").offsetHeight) + 40 : 150;
-  const height = Math.max(32, window.innerHeight - below);
-  const scale = Math.max(1, Math.floor(Math.min(room / 64, height / 32)));
-  $("canvas").style.width = `${64 * scale}px`;
-  $("canvas").style.height = `${32 * scale}px`;
+  const size = (scale) => {
+    canvas.style.width = `${64 * scale}px`;
+    canvas.style.height = `${32 * scale}px`;
+  };
+  const fits = () => screen.scrollWidth <= screen.clientWidth
+    && (full ? player.scrollHeight <= player.clientHeight : player.offsetHeight <= window.innerHeight);
+  size(1);
+  let scale = Math.max(1, Math.floor(Math.min(screen.clientWidth / 64, window.innerHeight / 32)));
+  for (; scale > 1; scale--) {
+    size(scale);
+    if (fits()) break;
+  }
+  size(scale);
 }
 
-// The keys of what is played: a bundled game's own, or all sixteen.
+// The player in view once a game starts, wherever the page was scrolled to
+// choose it: the canvas wholly, and the keypad with it where the room
+// allows (fitCanvas sees to that).
+function showCanvas() {
+  const box = $("player").getBoundingClientRect();
+  if (box.top < 0 || box.bottom > window.innerHeight) $("player").scrollIntoView({ block: "start" });
+}
+
+// The keys of what is played: a bundled game's own, or all sixteen, in the
+// Keys list (folded away on a touch device, which has no keyboard) and on
+// the on-screen keypad, where the keys the game uses carry their roles.
 function showKeys(game) {
   const box = $("keys");
   box.replaceChildren();
   const kbd = (text) => Object.assign(document.createElement("kbd"), { textContent: text });
-  if (game && Array.isArray(game.keys)) {
+  const roles = new Map(game && Array.isArray(game.keys)
+    ? game.keys.map(({ keypad, does }) => [parseInt(keypad, 16), does]) : []);
+  if (roles.size > 0) {
     const table = document.createElement("table");
     const head = table.createTHead().insertRow();
     for (const title of ["Key", "Keypad", game.name]) {
@@ -103,10 +133,10 @@ function showKeys(game) {
       head.append(cell);
     }
     const body = table.createTBody();
-    for (const { keypad, does } of game.keys) {
+    for (const [key, does] of roles) {
       const row = body.insertRow();
-      row.insertCell().append(kbd(capOf[keypad]));
-      row.insertCell().textContent = keypad;
+      row.insertCell().append(kbd(capOf(key)));
+      row.insertCell().textContent = keypadName(key);
       row.insertCell().textContent = does;
     }
     box.append(table);
@@ -114,18 +144,25 @@ function showKeys(game) {
     const grid = document.createElement("div");
     grid.className = "keygrid";
     grid.setAttribute("role", "img");
-    grid.setAttribute("aria-label", "The keyboard's 1 2 3 4, Q W E R, A S D F and Z X C V are the keypad's "
-      + "1 2 3 C, 4 5 6 D, 7 8 9 E and A 0 B F.");
+    grid.setAttribute("aria-label", `The keyboard's ${keypadRows.map((row) => row.map(capOf).join(" ")).join(", ")}`
+      + ` are the keypad's ${keypadRows.map((row) => row.map(keypadName).join(" ")).join(", ")}.`);
     for (const row of keypadRows) {
       for (const key of row) {
         const cell = document.createElement("span");
-        cell.append(kbd(capOf[key]), ` ${key}`);
+        cell.append(kbd(capOf(key)), ` ${keypadName(key)}`);
         grid.append(cell);
       }
     }
-    box.append(grid);
+    box.append(grid, Object.assign(document.createElement("p"), { className: "note",
+      textContent: "The keyboard's left-hand block is the keypad." }));
   }
-  $("keys-note").textContent = game ? (game.notes ?? "") : "The keyboard's left-hand block is the keypad.";
+  for (const button of $("keypad").querySelectorAll("button")) {
+    const role = roles.get(Number(button.dataset.key)) ?? "";
+    button.classList.toggle("used", role !== "");
+    button.querySelector(".role").textContent = role;
+  }
+  $("keys-note").textContent = game?.notes ?? "";
+  $("keys-note").hidden = $("keys-note").textContent === "";
   for (const button of document.querySelectorAll("#games button")) {
     button.classList.toggle("playing", game !== null && button.dataset.game === game.file);
   }
@@ -137,6 +174,7 @@ function showKeys(game) {
 // that both reach the machine by the same road.
 const holders = new Map();
 let feeding = false;
+const hearsKeys = () => state.phase === "running" && state.box === null;
 function tellProgram(type, code) {
   feeding = true;
   const key = code === "Escape" ? "Escape" : code.slice(-1).toLowerCase();
@@ -148,7 +186,7 @@ function showHeld(code, held) {
   if (button) button.classList.toggle("held", held);
 }
 function hold(code, who) {
-  if (!running || boxOpen) return;
+  if (!hearsKeys()) return;
   const set = holders.get(code) ?? new Set();
   holders.set(code, set);
   if (set.size === 0) {
@@ -173,12 +211,17 @@ function releaseAll() {
 
 // SDL listens for keys on the whole window and takes every one it hears.
 // This filter, ahead of it, keeps every key of the keyboard from it; it
-// holds the program's own keys while a run is going, no box is up and no
-// control of the page has the focus. Every other key does what it does in
-// any page. A key held is always let go, wherever the focus has moved.
-function noControlFocused() {
+// holds the program's own keys while a run is going, no box is up and the
+// focus is not in a field that takes typing, whatever button was clicked
+// last. None of them is Enter, Space or Tab, which a focused control keeps,
+// and every other key does what it does in any page. A key held is always
+// let go, wherever the focus has moved.
+function typingFocused() {
   const focused = document.activeElement;
-  return !focused || focused === document.body || focused === $("canvas");
+  if (focused instanceof HTMLInputElement) {
+    return !["button", "checkbox", "radio", "file", "submit", "reset", "range", "color", "image"].includes(focused.type);
+  }
+  return focused instanceof HTMLTextAreaElement || focused instanceof HTMLSelectElement || focused?.isContentEditable;
 }
 function filterKey(event) {
   if (feeding) return;
@@ -186,7 +229,7 @@ function filterKey(event) {
   if (!programKeys.has(event.code)) return;
   if (event.type === "keyup") {
     release(event.code, "keyboard");
-  } else if (running && !boxOpen && noControlFocused()) {
+  } else if (hearsKeys() && !typingFocused()) {
     event.preventDefault();
     if (event.type === "keydown") hold(event.code, "keyboard");
   }
@@ -200,22 +243,27 @@ window.addEventListener("blur", releaseAll);
 function buildKeypad() {
   for (const row of keypadRows) {
     for (const key of row) {
+      const code = kKeyMap[key];
       const button = document.createElement("button");
       button.type = "button";
       button.tabIndex = -1;
-      button.dataset.code = codeOf[key];
-      // Named by its keypad key; the keyboard key beside it is a hint for
-      // the eye, which the Keys list gives in words.
-      button.append(key, Object.assign(document.createElement("small"), { textContent: capOf[key] }));
-      button.lastChild.setAttribute("aria-hidden", "true");
+      button.dataset.code = code;
+      button.dataset.key = String(key);
+      // Named by its keypad key and the game's role for it ("5 up"); the
+      // keyboard key beside it is a hint for the eye, which the Keys list
+      // gives in words.
+      const cap = Object.assign(document.createElement("small"), { textContent: capOf(key) });
+      cap.setAttribute("aria-hidden", "true");
+      const role = Object.assign(document.createElement("span"), { className: "role" });
+      button.append(keypadName(key), cap, " ", role);
       const who = (event) => `pointer ${event.pointerId}`;
       button.addEventListener("pointerdown", (event) => {
         event.preventDefault();
         button.setPointerCapture(event.pointerId);
-        hold(codeOf[key], who(event));
+        hold(code, who(event));
       });
       for (const type of ["pointerup", "pointercancel", "lostpointercapture"]) {
-        button.addEventListener(type, (event) => release(codeOf[key], who(event)));
+        button.addEventListener(type, (event) => release(code, who(event)));
       }
       button.addEventListener("contextmenu", (event) => event.preventDefault());
       $("keypad").append(button);
@@ -224,6 +272,7 @@ function buildKeypad() {
 }
 function showKeypad(shown) {
   $("keypad").hidden = !shown;
+  $("player").classList.toggle("with-keypad", shown);
   $("keypad-toggle").setAttribute("aria-pressed", String(shown));
   fitCanvas();
 }
@@ -232,32 +281,36 @@ function showKeypad(shown) {
 // of the user's, { cancelled: true } for a chooser closed without a file
 // before any run (the desktop's cancelled dialog: rom/pong).
 function play(choice) {
-  if (!ready) {
-    waiting = choice;
-    return;
-  }
-  if (running || ended) {
-    const bytes = choice.bytes ? btoa(String.fromCharCode(...choice.bytes)) : undefined;
-    try {
-      sessionStorage.setItem(nextRunKey, JSON.stringify({ ...choice, bytes }));
-    } catch (e) {
-      setStatus("This browser keeps nothing for the next run: reload the page to play something else.");
+  switch (state.phase) {
+    case "loading":
+      state.waiting = choice;
       return;
-    }
-    if (running) {
-      afterEnd = () => location.reload();
-      Module.ccall("korvelleClose", null, [], []);
-    } else {
-      location.reload();
-    }
+    case "offered":
+      start(choice);
+      return;
+    case "starting":
+      return;
+    default:
+      break;
+  }
+  const bytes = choice.bytes ? btoa(String.fromCharCode(...choice.bytes)) : undefined;
+  try {
+    sessionStorage.setItem(nextRunKey, JSON.stringify({ ...choice, bytes }));
+  } catch (e) {
+    setStatus("This browser keeps nothing for the next run: reload the page to play something else.");
     return;
   }
-  start(choice);
+  if (state.phase === "running") {
+    state.phase = "stopping";
+    Module.ccall("korvelleClose", null, [], []);
+  } else if (state.phase !== "stopping") {
+    location.reload();
+  }
 }
 
 function start(choice) {
   let path = "";
-  let game = games.find((g) => g.file === (choice.game ?? "pong")) ?? null;
+  let game = state.games.find((g) => g.file === (choice.game ?? "pong")) ?? null;
   if (choice.bytes) {
     const name = choice.name.replace(/\//g, "_");
     try { Module.FS.mkdir("/chosen"); } catch (e) { /* made already */ }
@@ -273,21 +326,22 @@ function start(choice) {
     path = "rom/" + choice.game;
   }
   const title = game ? game.name : "rom/pong";
-  // The keys go to the game now, not to the control that chose it.
-  if (!noControlFocused()) document.activeElement.blur();
-  lastChoice = choice;
-  running = true;
-  starting = true;
+  // The control that chose the game lets go of the focus, so that Enter or
+  // Space pressed next does not choose it again.
+  if (!typingFocused() && document.activeElement !== document.body) document.activeElement?.blur();
+  state.lastChoice = choice;
+  state.phase = "starting";
   showKeys(game);
   $("stop").disabled = false;
   setStatus(`Starting ${title}…`);
   Module.ccall("korvelleChoose", null, ["string"], [path]);
-  starting = false;
-  if (failure !== null) {
-    setStatus(failure);
-  } else if (running) {
+  if (state.phase === "starting") {
+    state.phase = "running";
     setStatus(`Playing ${title}.`);
+  } else if (state.failure !== null) {
+    setStatus(state.failure);
   }
+  showCanvas();
 }
 
 // Another page of the site (the ROM writer's workbench, in a tab it opened)
@@ -331,8 +385,8 @@ function dropped(transfer) {
 }
 
 function showEnd(status) {
-  running = false;
-  ended = true;
+  const next = state.phase === "stopping";
+  state.phase = "ended";
   releaseAll();
   $("stop").disabled = true;
   $("again").hidden = false;
@@ -340,24 +394,25 @@ function showEnd(status) {
   const canvas = $("canvas");
   canvas.width = 256;
   canvas.height = 128;
-  if (picture) canvas.getContext("2d").putImageData(picture, 0, 0);
+  if (state.picture) canvas.getContext("2d").putImageData(state.picture, 0, 0);
   fitCanvas();
-  setStatus(status === 0 ? "Stopped." : failure ?? "Start-up failed.");
+  setStatus(status === 0 ? "Stopped." : state.failure ?? "Start-up failed.");
   document.body.dataset.exitCode = String(status);
-  if (afterEnd) afterEnd();
+  if (next) location.reload();
 }
 
-var Module = {
+window.Module = {
   canvas: $("canvas"),
   print(line) {
     console.log(line);
     appendLog(line);
-    if (starting) noteFailure(line);
+    if (state.phase === "starting") noteFailure(line);
   },
   printErr(line) {
     console.warn(line);
   },
   preRun: [() => {
+    logFile.install(Module.FS);
     // The bundled games the site holds, as the desktop has them in ./rom/.
     Module.FS.mkdir("/rom");
     Module.addRunDependency("roms");
@@ -368,7 +423,7 @@ var Module = {
           Module.FS.writeFile("/rom/" + game.file, new Uint8Array(bytes));
           return game;
         }, () => null))))
-      .then((found) => { games = found.filter(Boolean); }, () => { games = []; })
+      .then((found) => { state.games = found.filter(Boolean); }, () => { state.games = []; })
       .then(() => Module.removeRunDependency("roms"));
   }],
   // The debugger channel: every line, without its line feed.
@@ -377,7 +432,7 @@ var Module = {
   },
   korvelleOfferChoice() {
     const list = $("games");
-    for (const game of games) {
+    for (const game of state.games) {
       const button = Object.assign(document.createElement("button"), { type: "button", textContent: game.name });
       button.dataset.game = game.file;
       button.addEventListener("click", () => play({ game: game.file }));
@@ -386,7 +441,7 @@ var Module = {
       list.append(item);
     }
     $("open").disabled = false;
-    ready = true;
+    state.phase = "offered";
     setStatus("Pick a game, open a ROM, or drop one here.");
     const kept = sessionStorage.getItem(nextRunKey);
     sessionStorage.removeItem(nextRunKey);
@@ -394,26 +449,30 @@ var Module = {
       const choice = JSON.parse(kept);
       if (choice.bytes !== undefined) choice.bytes = Uint8Array.from(atob(choice.bytes), (c) => c.charCodeAt(0));
       start(choice);
-    } else if (waiting !== null) {
-      start(waiting);
+    } else if (state.waiting !== null) {
+      start(state.waiting);
     }
   },
-  // A FATAL line's box. The program cannot wait in the call for the OK, so
-  // the end of the run it reports is shown once the box is dismissed.
+  // A FATAL line's box, with the reason in plain words beside the
+  // program's own text. The program cannot wait in the call for the OK,
+  // so the end of the run it reports is shown once the box is dismissed.
   korvelleShowBox(caption, text) {
     $("box-caption").textContent = caption;
     $("box-text").textContent = text;
-    boxOpen = true;
+    $("box-reason").textContent = state.failure ?? "";
+    $("box-reason").hidden = state.failure === null;
+    state.box = { endStatus: null };
     releaseAll();
     $("box").showModal();
   },
   korvelleKeepPicture() {
     const canvas = $("canvas");
-    picture = canvas.width > 0 ? canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height) : null;
+    state.picture = canvas.width > 0 ? canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height) : null;
   },
   korvelleEnded(status) {
-    if (boxOpen) {
-      pendingEnd = status;
+    if (state.box !== null) {
+      state.box.endStatus = status;
+      state.phase = "ending";
     } else {
       showEnd(status);
     }
@@ -421,15 +480,15 @@ var Module = {
 };
 
 $("box").addEventListener("close", () => {
-  boxOpen = false;
-  if (pendingEnd !== null) showEnd(pendingEnd);
-  pendingEnd = null;
+  const held = state.box?.endStatus ?? null;
+  state.box = null;
+  if (held !== null) showEnd(held);
 });
 $("open").addEventListener("click", () => $("file").click());
 // A chooser closed without a file before any run is a cancelled dialog:
 // the desktop then plays rom/pong. Once a run has begun it changes nothing.
 function chooserCancelled() {
-  if (!running && !ended) play({ cancelled: true });
+  if (state.phase === "loading" || state.phase === "offered") play({ cancelled: true });
 }
 $("file").addEventListener("change", () => {
   if ($("file").files.length > 0) {
@@ -441,7 +500,7 @@ $("file").addEventListener("change", () => {
 });
 $("file").addEventListener("cancel", chooserCancelled);
 $("stop").addEventListener("click", () => Module.ccall("korvelleClose", null, [], []));
-$("again").addEventListener("click", () => play(lastChoice ?? { cancelled: true }));
+$("again").addEventListener("click", () => play(state.lastChoice ?? { cancelled: true }));
 $("keypad-toggle").addEventListener("click", () => showKeypad($("keypad").hidden));
 $("fullscreen").addEventListener("click", () => {
   if (document.fullscreenElement) {
@@ -463,14 +522,8 @@ $("log-toggle").addEventListener("click", () => {
   if (open) drawPanel();
 });
 $("download").addEventListener("click", () => {
-  let bytes;
-  try {
-    bytes = Module.FS.readFile("/log.txt");
-  } catch (e) {
-    bytes = new Uint8Array(0);
-  }
   const link = document.createElement("a");
-  link.href = URL.createObjectURL(new Blob([bytes], { type: "text/plain" }));
+  link.href = URL.createObjectURL(new Blob(logFile.parts(), { type: "text/plain" }));
   link.download = "log.txt";
   link.click();
   setTimeout(() => URL.revokeObjectURL(link.href), 1000);
@@ -487,7 +540,12 @@ document.addEventListener("drop", (event) => {
 });
 window.addEventListener("resize", fitCanvas);
 
+// A fresh page starts at its top: a game chosen further down starts with
+// its canvas in view (showCanvas), not at the place the last page was left.
+history.scrollRestoration = "manual";
 buildKeypad();
-showKeypad(navigator.maxTouchPoints > 0 || matchMedia("(pointer: coarse)").matches);
+$("keys-fold").open = !touchDevice;
+showKeypad(touchDevice);
 showKeys(null);
 fitCanvas();
+document.body.append(Object.assign(document.createElement("script"), { src: "korvelle.js" }));

@@ -34,7 +34,9 @@ const consoleErrors = [];
 
 // A fresh page, its console lines (the log lines without their time) kept,
 // once the program offers the choice; its log unfolded unless asked not to.
-async function openPage({ options = {}, openLog = true } = {}) {
+// With clock, the page runs on Playwright's clock (the program's time, its
+// frames and the page's timers), which the test moves on.
+async function openPage({ options = {}, openLog = true, clock = false } = {}) {
   const context = await browser.newContext({ acceptDownloads: true, ...options });
   const page = await context.newPage();
   const lines = { log: [], debug: [] };
@@ -48,6 +50,7 @@ async function openPage({ options = {}, openLog = true } = {}) {
   // Choosers are caught from the start: a key press reaches the page
   // sooner than a click, before a later listener would be in place.
   page.on("filechooser", () => {});
+  if (clock) await page.clock.install();
   const started = Date.now();
   await page.goto(url);
   await page.waitForSelector("#open:not([disabled])");
@@ -100,6 +103,19 @@ async function eventually(test) {
 const passesGoBy = (page, count) => page.evaluate(() => Module.ccall("korvellePasses", "number", [], []))
   .then((from) => page.waitForFunction((until) => Module.ccall("korvellePasses", "number", [], []) >= until,
     from + count, { timeout: 10000 }));
+// The passes and the page's clock over MS of the page's clock, moved on by
+// the test (the page runs on Playwright's clock).
+async function pace(page, ms) {
+  const read = () => page.evaluate(() => [Module.ccall("korvellePasses", "number", [], []), performance.now()]);
+  const [from, start] = await read();
+  await page.clock.runFor(ms);
+  const [to, end] = await read();
+  return { passes: to - from, elapsed: end - start };
+}
+// One pass per 2 ms: the program runs the passes a frame owes at the frame,
+// so each of the two readings may stand up to one frame's passes (16 ms, 8
+// passes) off the clock read beside it, never more.
+const onPace = (passes, elapsed) => Math.abs(passes - elapsed / 2) <= 9;
 async function chooseInChooser(page, name) {
   const [chooser] = await Promise.all([page.waitForEvent("filechooser"), page.click("#open")]);
   await chooser.setFiles(name ? join(scratch, name) : []);
@@ -119,10 +135,10 @@ const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
 // Keypad key -> the keyboard key's code that stands for it, by place.
 const codeOfKeypad = { 1: "Digit1", 4: "KeyQ", C: "Digit4", D: "KeyR" };
 
-// 1. The bundled game: start-up in order, 4 x 4 blocks, the rate, the stop
-//    button, and log.txt.
+// 1. The bundled game: start-up in order, 4 x 4 blocks, the rate on the
+//    page's own clock, the stop button, and log.txt.
 {
-  const { page, lines } = await openPage();
+  const { page, lines } = await openPage({ clock: true });
   check("the page is titled Korvelle", (await page.title()) === "Korvelle");
   check("start-up runs up to the choice, in order, on the console", same(lines.log, startLines),
     JSON.stringify(lines.log));
@@ -135,23 +151,14 @@ const codeOfKeypad = { 1: "Digit1", 4: "KeyQ", C: "Digit4", D: "KeyR" };
   check("the panel shows the same lines", await eventually(async () => same(await panelLines(page), expected)));
   check("the debugger channel (console.debug) carries every line", same(lines.debug, lines.log));
   check("rom/pong shows in 4 x 4 blocks", await eventually(async () => inBlocks(await canvasPixels(page))));
-  // Counted between two animation frames 5 s apart, read after the
-  // program's own frame callback has run the passes those frames owe, so
-  // that the count and the clock are read together.
-  const { passes, elapsed } = await page.evaluate(async () => {
-    const count = () => Module.ccall("korvellePasses", "number", [], []);
-    const afterFrame = () => new Promise((resolve) => requestAnimationFrame(() => resolve([count(), performance.now()])));
-    const [from, start] = await afterFrame();
-    await new Promise((resolve) => setTimeout(resolve, 5000));
-    const [to, end] = await afterFrame();
-    return { passes: to - from, elapsed: end - start };
-  });
-  const rate = (passes * 1000) / elapsed;
-  console.log(`  instructions a second: ${rate.toFixed(1)} (${passes} in ${elapsed.toFixed(0)} ms)`);
-  // At one pass per 2 ms; each of the two readings may stand up to one pass
-  // off the clock read beside it, never more.
-  check("it runs between 450 and 500 instructions a second, over 5 seconds",
-    rate >= 450 && passes <= elapsed / 2 + 2);
+  // Counted over 5 s of the page's clock, the count and the clock read
+  // together, so that the figure is the program's pace whatever the speed
+  // of the machine the test runs on (the real clock's figures are
+  // bench/web.sh's).
+  const { passes, elapsed } = await pace(page, 5000);
+  console.log(`  ${passes} instructions in ${elapsed.toFixed(0)} ms of the page's clock`);
+  check("it runs 500 instructions a second on the page's clock, over 5 seconds", onPace(passes, elapsed),
+    `${passes} in ${elapsed} ms`);
   await page.click("#stop");
   check("the stop button ends the run with Goodbye", await waitForLine(page, "[INFO]\tGoodbye"));
   check("and exit code 0", (await exitCode(page)) === "0");
@@ -260,58 +267,58 @@ for (const [name, message, words] of [
 }
 
 // 7. A ROM that logs on every instruction (22 00 calls itself: "SP>15"
-//    from the sixteenth nested call on) for five minutes, with the log panel
-//    shown. The five minutes run on the page's own clock, driven by the
-//    test (Playwright's clock: the program's time, its frames and the
-//    page's timers), so that they take less than five real ones; the pace
-//    and the stop are then measured on the real clock.
+//    from the sixteenth nested call on) for ten minutes, with the log panel
+//    shown: about 6.9 MB of log.txt, more than the tab keeps. The ten
+//    minutes, the pace after them and the stop all run on the page's own
+//    clock, so that they take less than ten real ones and do not depend on
+//    the speed of the machine the test runs on.
 {
-  const context = await browser.newContext({ acceptDownloads: true });
-  const page = await context.newPage();
-  page.on("pageerror", (error) => consoleErrors.push(String(error)));
-  await page.clock.install();
-  await page.goto(url);
-  await page.waitForSelector("#open:not([disabled])");
-  await page.click("#log-toggle");
+  const { page } = await openPage({ clock: true });
   await chooseInChooser(page, "flood");
   await waitForLine(page, "[INFO]\tSeed initialized");
   const passes = () => page.evaluate(() => Module.ccall("korvellePasses", "number", [], []));
-  for (let second = 0; second < 300; second += 10) await page.clock.runFor(10000);
+  for (let second = 0; second < 600; second += 10) await page.clock.runFor(10000);
   const after = await passes();
-  check("five minutes of the flood ran on the page's clock", after >= 0.95 * 150000, `${after} passes`);
+  check("ten minutes of the flood ran on the page's clock", after >= 0.95 * 300000, `${after} passes`);
   check("the panel shows the latest lines, not all of them", await eventually(() => page.$eval("#log", (panel) => {
     const shown = panel.textContent.split("\n").filter(Boolean);
     return shown.length > 0 && shown.length <= 1000 && shown.at(-1).endsWith("[INFO]\tSP>15");
   })));
-  const { count, elapsed } = await page.evaluate(async () => {
-    const passes = () => Module.ccall("korvellePasses", "number", [], []);
-    const from = passes();
-    const start = Date.now();
-    await new Promise((resolve) => setTimeout(resolve, 5000));
-    return { count: passes() - from, elapsed: Date.now() - start };
-  });
-  const rate = (count * 1000) / elapsed;
-  console.log(`  instructions a second after five minutes of the flood: ${rate.toFixed(1)}`);
-  check("after five minutes of the flood the pace is at least 0.95 of 500", rate >= 475);
-  const stopMs = await page.evaluate(() => new Promise((resolve) => {
-    const start = performance.now();
-    new MutationObserver(() => resolve(performance.now() - start))
-      .observe(document.body, { attributes: true, attributeFilter: ["data-exit-code"] });
-    document.getElementById("stop").click();
-  }));
-  console.log(`  Stop acted in ${stopMs.toFixed(0)} ms`);
-  check("and Stop ends the run within 200 ms", stopMs <= 200 && (await exitCode(page)) === "0");
+  const { passes: count, elapsed } = await pace(page, 5000);
+  console.log(`  after ten minutes of the flood: ${count} instructions in ${elapsed.toFixed(0)} ms of the page's clock`);
+  check("after ten minutes of the flood the program keeps its pace of 500 a second",
+    onPace(count, elapsed), `${count} in ${elapsed} ms`);
+  // Stop, then 200 ms of the page's clock: the run has ended by then.
+  await page.evaluate(() => document.getElementById("stop").click());
+  await page.clock.runFor(200);
+  check("and Stop ends the run within 200 ms of the page's clock",
+    await page.evaluate(() => document.body.dataset.exitCode === "0"));
   const [download] = await Promise.all([page.waitForEvent("download"), page.click("#download")]);
-  const logTxt = readFileSync(await download.path(), "utf8").split("\n");
-  const floods = logTxt.filter((l) => l.endsWith("[INFO]\tSP>15")).length;
+  const logTxt = readFileSync(await download.path(), "latin1");
+  const logLines = logTxt.split("\n");
+  const floods = logLines.filter((l) => l.endsWith("[INFO]\tSP>15")).length;
+  const notes = logLines.filter((l) => /^\.\.\. \d+ lines left out \.\.\.$/.test(l));
+  const leftOut = notes.length === 1 ? Number(notes[0].split(" ")[1]) : 0;
   const total = await passes();
-  check("log.txt holds every line of the flood", floods === total - 15, `${floods} lines, ${total} passes`);
-  await context.close();
+  console.log(`  log.txt: ${logTxt.length} bytes, ${floods} flood lines kept, ${leftOut} left out`);
+  check("the tab keeps log.txt to a few MB", logTxt.length <= 4.5 * 1024 * 1024, `${logTxt.length} bytes`);
+  check("with one line of its own in place of the lines left out, not in the log's form",
+    notes.length === 1 && leftOut > 0 && !/^\[/.test(notes[0]), JSON.stringify(notes));
+  check("which says how many: the lines kept and left out are every line of the flood",
+    floods + leftOut === total - 15, `${floods} kept, ${leftOut} left out, ${total} passes`);
+  const noteAt = logLines.indexOf(notes[0]);
+  check("the first lines come before it, from the log's first line on",
+    /^\[\d\d:\d\d:\d\d\]\[INFO\]\t=== Log opended ===$/.test(logLines[0]) && noteAt > 100);
+  check("and the latest after it, to the last",
+    logLines.at(-2).endsWith("[INFO]\tGoodbye") && logLines.at(-3).endsWith("[INFO]\tSP>15"), logLines.at(-2));
+  check("the program's log.txt reads the same from the page's file system", await page.evaluate((size) =>
+    Module.FS.readFile("log.txt").length === size, logTxt.length));
+  await page.context().close();
 }
 
 // 8. The page from the keyboard alone: Tab, Enter, Space and Escape do what
-//    they do in any page, and the program hears its keys only while nothing
-//    of the page has the focus.
+//    they do in any page, and the program hears its keys whatever button
+//    has the focus, but not while a field that takes typing has it.
 {
   const { page } = await openPage();
   const focusOn = async (id) => {
@@ -332,17 +339,23 @@ for (const [name, message, words] of [
   };
   check("Tab reaches Stop during the run", await focusOn("stop"));
   await page.keyboard.down("KeyW");
-  await page.keyboard.down("Escape");
+  check("with Stop focused, W still reaches the machine", await eventually(digitShown));
+  await page.keyboard.up("KeyW");
+  check("and is let go", await eventually(async () => !(await digitShown())));
+  // A field that takes typing keeps the keys it is typed with.
+  await page.evaluate(() => {
+    const field = Object.assign(document.createElement("input"), { type: "text", id: "typing" });
+    field.setAttribute("aria-label", "typing");
+    document.getElementById("side").append(field);
+    field.focus();
+  });
+  await page.keyboard.down("KeyW");
   // The ROM answers a held key within a few instructions; 500 are ample.
   await passesGoBy(page, 500);
-  check("with Stop focused, W and Escape do not reach the program",
-    !(await digitShown()) && !(await panelLines(page)).includes("[INFO]\tGoodbye"));
-  await page.keyboard.up("Escape");
+  check("with a text field focused, W does not reach the program, and is typed",
+    !(await digitShown()) && (await page.$eval("#typing", (field) => field.value)) === "w");
   await page.keyboard.up("KeyW");
-  await page.evaluate(() => document.activeElement.blur());
-  await page.keyboard.down("KeyW");
-  check("with nothing focused, W reaches it", await eventually(digitShown));
-  await page.keyboard.up("KeyW");
+  await page.$eval("#typing", (field) => field.remove());
   check("Tab reaches Stop again", await focusOn("stop"));
   await page.keyboard.press("Enter");
   check("Enter on Stop ends the run with Goodbye", await waitForLine(page, "[INFO]\tGoodbye"));
@@ -583,6 +596,174 @@ for (const scheme of ["light", "dark"]) {
   const faults = await axeFaults(page);
   check("axe-core: none with the box up, on a phone", faults.length === 0, faults.join("\n  "));
   await page.context().close();
+}
+
+// 14. The page as a player meets it, on a phone held either way (with
+//     touch) and on a laptop, light and dark: a game picked, opened or
+//     dropped starts in view; the keypad marks the game's keys; a click on
+//     a control leaves the keys to the game; full screen; the box of a
+//     failed start-up. With KORVELLE_SHOTS=FOLDER it keeps a screenshot of
+//     each state there.
+const shots = process.env.KORVELLE_SHOTS;
+if (shots) mkdirSync(shots, { recursive: true });
+// Where the player's parts stand, in CSS px of the viewport.
+const layoutOf = (page) => page.evaluate(() => {
+  const rect = (element) => {
+    if (!element || element.hidden) return null;
+    const { left, top, right, bottom, width, height } = element.getBoundingClientRect();
+    return { left, top, right, bottom, width, height };
+  };
+  const keys = [...document.querySelectorAll("#keypad button")].map(rect);
+  return {
+    view: { width: document.documentElement.clientWidth, height: window.innerHeight },
+    canvas: rect(document.getElementById("canvas")),
+    bar: rect(document.getElementById("bar")),
+    keypad: rect(document.getElementById("keypad")),
+    note: rect(document.getElementById("fullscreen-note")),
+    smallestKey: keys.every(Boolean) ? Math.min(...keys.map((key) => Math.min(key.width, key.height))) : 0,
+  };
+});
+// Within half a CSS px: the page's layout places boxes at fractions of one.
+const inView = (box, view) => box !== null && box.left >= -0.5 && box.top >= -0.5 && box.right <= view.width + 0.5
+  && box.bottom <= view.height + 0.5;
+const sizes = [
+  ["phone portrait", { viewport: { width: 390, height: 844 }, hasTouch: true, isMobile: true }],
+  ["phone landscape", { viewport: { width: 844, height: 390 }, hasTouch: true, isMobile: true }],
+  ["laptop", { viewport: { width: 1280, height: 800 } }],
+];
+for (const [size, device] of sizes) {
+  for (const scheme of ["light", "dark"]) {
+    const touch = device.hasTouch === true;
+    const said = `${size} (${scheme})`;
+    const { page } = await openPage({ options: { ...device, colorScheme: scheme }, openLog: false });
+    const press = (selector) => (touch ? page.tap(selector) : page.click(selector));
+    const shot = (state) => shots
+      && page.screenshot({ path: join(shots, `${size}-${scheme}-${state}.png`.replaceAll(" ", "-")) });
+    const axeClean = async (state) => {
+      const faults = await axeFaults(page);
+      check(`${said}: axe-core finds no serious or critical fault ${state}`, faults.length === 0, faults.join("\n  "));
+    };
+    const statusIs = (words) => page.waitForFunction((words) => document.getElementById("status").textContent === words,
+      words, { timeout: 10000 }).then(() => true, () => false);
+    check(`${said}: the keyboard's key table is ${touch ? "folded away" : "shown"}`,
+      (await page.$eval("#keys-fold", (fold) => fold.open)) === !touch);
+    await shot("offered");
+    await axeClean("with the choice offered");
+    if (!touch) await page.click("#keypad-toggle");
+
+    // Snake, picked from the list with the page scrolled down to it.
+    await page.$eval("#games button[data-game=snake]", (button) => button.scrollIntoView({ block: "end" }));
+    await press("#games button[data-game=snake]");
+    check(`${said}: Snake starts`, await statusIs("Playing Snake."));
+    let layout = await layoutOf(page);
+    check(`${said}: a game picked far down the page starts with its canvas wholly in view`,
+      inView(layout.canvas, layout.view), JSON.stringify(layout));
+    if (size === "phone landscape") {
+      check(`${said}: the canvas and the keypad both in view, without scrolling`,
+        inView(layout.canvas, layout.view) && inView(layout.keypad, layout.view), JSON.stringify(layout));
+    }
+    check(`${said}: every key of the keypad at least 48 px`, layout.smallestKey >= 48, `${layout.smallestKey} px`);
+    check(`${said}: the keypad marks Snake's keys with their roles`, same(await page.$$eval("#keypad button.used",
+      (buttons) => buttons.map((b) => [b.firstChild.textContent, b.querySelector(".role").textContent])),
+    [["5", "up"], ["7", "left"], ["8", "down"], ["9", "right"]]));
+    check(`${said}: and leaves the others as keys`, (await page.$$eval("#keypad button:not(.used)",
+      (buttons) => buttons.filter((b) => !b.disabled && b.querySelector(".role").textContent === "").length)) === 12);
+    await shot("playing");
+    await axeClean("with a game's keys marked");
+
+    // Full screen, with the keypad shown: beside the canvas when the screen
+    // is held sideways, under it otherwise; the canvas as large as fits.
+    await press("#fullscreen");
+    const full = await eventually(() => page.evaluate(() => document.fullscreenElement?.id === "player"));
+    check(`${said}: full screen enters`, full);
+    if (full) {
+      const landscape = device.viewport.width > device.viewport.height;
+      const laidOut = async () => {
+        layout = await layoutOf(page);
+        const { view, canvas, bar, keypad, note } = layout;
+        const beside = keypad.left >= canvas.right;
+        const column = [canvas, bar, note, ...(beside ? [] : [keypad])].filter(Boolean);
+        const row = [canvas, ...(beside ? [keypad] : [])];
+        const high = Math.max(...column.map((b) => b.bottom)) - Math.min(...column.map((b) => b.top));
+        const wide = Math.max(...row.map((b) => b.right)) - Math.min(...row.map((b) => b.left));
+        // One step more (64 x 32) would not fit, the screen's padding aside.
+        const largest = view.height - high < 32 + 16 || view.width - wide < 64 + 16;
+        return wholeMultiple(canvas) && [canvas, bar, keypad].every((b) => inView(b, view)) && largest
+          && (landscape ? beside : keypad.top >= canvas.bottom) && layout.smallestKey >= 48;
+      };
+      check(`${said}: in full screen the canvas is the largest whole multiple that fits, the keypad `
+        + `${landscape ? "beside" : "under"} it, every key at least 48 px`, await eventually(laidOut), JSON.stringify(layout));
+      await shot("full-screen");
+      await axeClean("in full screen");
+      await press("#fullscreen");
+      await eventually(() => page.evaluate(() => document.fullscreenElement === null));
+    }
+
+    // A click on a control, then the keys: they go to the game, and the
+    // focused button keeps Enter for itself.
+    await page.$eval("#games button[data-game=keypad]", (button) => button.scrollIntoView({ block: "end" }));
+    await Promise.all([page.waitForEvent("load"), press("#games button[data-game=keypad]")]);
+    check(`${said}: the Keypad check, picked from the list during a run, starts on a fresh page`,
+      await statusIs("Playing Keypad check."));
+    layout = await layoutOf(page);
+    check(`${said}: with its canvas wholly in view, not at the list's place`, inView(layout.canvas, layout.view),
+      JSON.stringify(layout));
+    await page.click("#log-toggle");
+    check(`${said}: a click leaves the focus on the Log button`,
+      (await page.evaluate(() => document.activeElement.id)) === "log-toggle");
+    await page.keyboard.down("KeyW");
+    check(`${said}: W held after the click reaches the machine`,
+      await eventually(async () => machinePixel(await canvasPixels(page), 20, 8) === 1));
+    await page.keyboard.up("KeyW");
+    await page.keyboard.press("Enter");
+    const enterKept = (await page.getAttribute("#log-toggle", "aria-expanded")) === "false";
+    await page.keyboard.press("Space");
+    check(`${said}: and Enter and Space stay the button's`,
+      enterKept && (await page.getAttribute("#log-toggle", "aria-expanded")) === "true");
+
+    // A file the machine cannot take: the program's box, styled as the page.
+    await Promise.all([page.waitForEvent("load"), chooseInChooser(page, "huge")]);
+    const box = await page.waitForSelector("#box[open]", { timeout: 10000 }).then(() => true, () => false);
+    check(`${said}: a failed start-up shows the box`, box);
+    const shown = await page.evaluate(() => {
+      const dialog = document.getElementById("box");
+      const { left, top, right, bottom } = dialog.getBoundingClientRect();
+      return { caption: document.getElementById("box-caption").textContent,
+        text: document.getElementById("box-text").textContent,
+        reason: document.getElementById("box-reason").textContent,
+        reasonShown: !document.getElementById("box-reason").hidden,
+        font: getComputedStyle(dialog).fontFamily === getComputedStyle(document.body).fontFamily,
+        box: { left, top, right, bottom } };
+    });
+    check(`${said}: captioned Logger, with the text FATAL ERROR: Rom size > 4096...`,
+      shown.caption === "Logger" && shown.text === "FATAL ERROR: Rom size > 4096...", JSON.stringify(shown));
+    check(`${said}: the reason in plain words beside it, in the page's type, in view`,
+      shown.reasonShown && shown.reason === "Start-up failed: the file is over 4096 bytes." && shown.font
+      && inView(shown.box, layout.view), JSON.stringify(shown));
+    await shot("box");
+    await axeClean("with the box up");
+    if (touch) {
+      await page.tap("#box-ok");
+    } else {
+      await page.keyboard.press("Escape");
+    }
+    check(`${said}: the box closes by ${touch ? "a tap on OK" : "Escape"}, then the run ends with exit code 1`,
+      await eventually(() => page.$eval("#box", (dialog) => !dialog.open)) && (await exitCode(page)) === "1");
+
+    // A ROM dropped with the page scrolled to its end.
+    if (size === "phone portrait") {
+      await page.evaluate(() => window.scrollTo(0, document.body.scrollHeight));
+      await Promise.all([page.waitForEvent("load"), page.evaluate((bytes) => {
+        const transfer = new DataTransfer();
+        transfer.items.add(new File([new Uint8Array(bytes)], "dropped", { type: "application/octet-stream" }));
+        document.body.dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
+      }, [...keyRom])]);
+      check(`${said}: a ROM dropped at the page's end starts`, await statusIs("Playing dropped."));
+      layout = await layoutOf(page);
+      check(`${said}: with its canvas wholly in view`, inView(layout.canvas, layout.view), JSON.stringify(layout));
+    }
+    await page.context().close();
+  }
 }
 
 check("no error on the console", consoleErrors.length === 0, consoleErrors.join("\n  "));

@@ -2,9 +2,9 @@
 // links pointing in and out of it; requests go over raw sockets so that
 // the malformed ones reach it as a browser or a hostile page would send them.
 //   node server_test.mjs SERVER-SCRIPT   (web/serve.mjs)
-import { spawn } from "node:child_process";
+import { execFileSync, spawn } from "node:child_process";
 import { mkdirSync, mkdtempSync, symlinkSync, writeFileSync } from "node:fs";
-import { connect } from "node:net";
+import { connect, createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { check, finish } from "./check.mjs";
@@ -21,7 +21,20 @@ symlinkSync(scratch, join(site, "to-parent"));
 symlinkSync("/etc/passwd", join(site, "passwd"));
 symlinkSync(join(site, "rom", "pong"), join(site, "to-pong"));
 symlinkSync(join(site, "rom"), join(site, "to-rom"));
-
+// Files that are not regular: a FIFO (a read of it waits for a writer that
+// never comes), a socket, and a device where this system lets the test
+// make one.
+execFileSync("mkfifo", [join(site, "fifo")]);
+symlinkSync(join(site, "fifo"), join(site, "to-fifo"));
+const socketServer = createServer();
+await new Promise((resolve) => socketServer.listen(join(site, "socket"), resolve));
+let device = true;
+try {
+  execFileSync("mknod", [join(site, "device"), "c", "1", "3"], { stdio: "ignore" });
+} catch {
+  device = false;
+  console.log("(no device in the site: this system does not let the test make one)");
+}
 
 const server = spawn("node", [serverScript, site, "0"], { stdio: ["ignore", "pipe", "inherit"] });
 let serverEnded = null;
@@ -86,8 +99,42 @@ check("a file is served whole, as application/octet-stream",
 const head = await request("HEAD", "/index.html");
 check("HEAD gets the headers of GET and no body",
   head.status === "200" && /Content-Length: 34/i.test(head.head) && head.body === "", JSON.stringify(head));
+// More requests for the FIFO at once than Node has file threads (four),
+// each answered; the site's other files are served all the while.
+const notRegular = ["/fifo", "/to-fifo", "/socket", ...(device ? ["/device"] : [])];
+const held = await Promise.all([...notRegular, ...Array(8).fill("/fifo")].map((target) => request("GET", target)));
+check("a FIFO, a link to it, a socket and a device each get 404, eight requests for the FIFO at once",
+  held.every((answer) => answer.status === "404"), held.map((answer) => answer.status).join(" "));
+check("and HEAD of the FIFO gets 404 too", (await request("HEAD", "/fifo")).status === "404");
+const index = await request("GET", "/index.html");
+check("then index.html still answers, whole", index.status === "200" && index.body.includes("<title>site</title>"),
+  `got ${index.status}`);
 check("after every request the server still runs", serverEnded === null, `it ended with ${serverEnded}`);
 check("and still serves", (await request("GET", "/")).status === "200");
 
+// A port that is taken, and one that is no port, are said in words.
+const serveOn = (port) => new Promise((resolve) => {
+  const run = spawn("node", [serverScript, site, port], { stdio: ["ignore", "pipe", "pipe"] });
+  let text = "";
+  run.stdout.on("data", (data) => { text += data; });
+  run.stderr.on("data", (data) => { text += data; });
+  const timer = setTimeout(() => run.kill(), 10000);
+  run.on("exit", (code) => {
+    clearTimeout(timer);
+    resolve({ code, text });
+  });
+});
+const taken = await serveOn(String(port));
+check("a port that is taken ends the server with 1", taken.code === 1, `${taken.code}: ${taken.text}`);
+check("saying so, and how to choose another",
+  taken.text.includes(`Port ${port} on 127.0.0.1 is already in use`) && taken.text.includes("scripts/web.sh --serve PORT"),
+  taken.text);
+for (const bad of ["http", "-1", "65536", "80.5"]) {
+  const refused = await serveOn(bad);
+  check(`"${bad}" is refused as a port, in words`, refused.code === 2 && refused.text.includes("is not a port"),
+    `${refused.code}: ${refused.text}`);
+}
+
 server.kill();
+socketServer.close();
 finish();
