@@ -575,6 +575,126 @@ sprite: db 0, 0, 0, 0
   await context.close();
 }
 
+// 7. Every road through the timeline's snapshots, counts past 2^31 too:
+//    a hold far ahead, holds in the past (a replay), seeks back to the
+//    first snapshot and forth, steps, a key pressed on the display past
+//    2^31, and counts the machine refuses.
+{
+  const { page, context } = await openWorkbench();
+  // Instruction i reads the highest key held into V1 (i % 3 = 0), adds 1 to
+  // V0 (i % 3 = 1) or jumps back (i % 3 = 2).
+  const loop = "loop:\n LD V1, K\n ADD V0, 1\n JP loop\n";
+  const loopBytes = asm(loop).bytes;
+  const w = (body, arg) => wb(page, body, arg);
+  const seen = () => w(() => window.korvelleWorkbench.state());
+  // The loop's state after n instructions, with key held from `from` on
+  // (and nothing before): the model checks counts past korvelle-run's reach
+  // in a test's time.
+  const model = (n, key, from) => {
+    const lastRead = 3 * Math.floor((n - 1) / 3);
+    return { count: n, V0: Math.floor((n + 1) / 3) % 256, PC: 0x200 + 2 * (n % 3), V1: lastRead >= from ? key : 0 };
+  };
+  const brief = (s) => ({ count: s.count, V0: s.V[0], PC: s.PC, V1: s.V[1] });
+  await w((text) => (window.korvelleWorkbench.setSource(text), window.korvelleWorkbench.step(3)), loop);
+  await w(() => window.korvelleWorkbench.hold("1", 2 ** 31));
+  check("a hold far ahead (at 2^31) leaves the machine where it stood", same(brief(await seen()), model(3, 0, 0)),
+    JSON.stringify(brief(await seen())));
+  await w(() => window.korvelleWorkbench.hold("2", 0, 1));
+  const replayed = await seen();
+  check("a hold in the past is replayed up to the count the machine stood at", replayed.count === 3 &&
+    same(machineFields(replayed), runner(loopBytes, 3, 1, [{ keys: "2", from: 0, to: 1 }]).state), JSON.stringify(brief(replayed)));
+  await w(() => window.korvelleWorkbench.seek(0));
+  check("a seek to 0 finds the first snapshot", (await seen()).count === 0);
+  await w(() => window.korvelleWorkbench.step(1));
+  check("and a step from there runs the first instruction with its key", same(brief(await seen()), { count: 1, V0: 0, PC: 0x202, V1: 2 }));
+  // Past 2^31 (a few seconds at fast).
+  const far = 2 ** 31 + 7;
+  await w((n) => window.korvelleWorkbench.step(n), far - 1);
+  const there = await seen();
+  check("a step past 2^31 counts exactly", same(brief(there), model(far, 1, 2 ** 31)), JSON.stringify(brief(there)));
+  check("and the command line says so", (await w(() => window.korvelleWorkbench.runnerCommand())).includes(`--steps ${far} `));
+  await w(() => window.korvelleWorkbench.hold("3", 2 ** 31 + 2));
+  check("a hold in the past of a run past 2^31 is replayed there", same(brief(await seen()), model(far, 3, 2 ** 31 + 2)),
+    JSON.stringify(brief(await seen())));
+  for (const target of [5, 2 ** 31 + 3, 2 ** 31 - 1, far]) {
+    await w((n) => window.korvelleWorkbench.seek(n), target);
+    const s = await seen();
+    const lastRead = 3 * Math.floor((target - 1) / 3);
+    const key = lastRead >= 2 ** 31 + 2 ? 3 : lastRead >= 2 ** 31 ? 1 : 2;
+    check(`seek(${target}) in a run past 2^31`, same(brief(s), { ...model(target, 0, 0), V1: key }), JSON.stringify(brief(s)));
+  }
+  await page.focus("#display");
+  await page.keyboard.down("KeyW");
+  await w(() => window.korvelleWorkbench.step(3));
+  await page.keyboard.up("KeyW");
+  check("a key pressed on the display past 2^31 is recorded at its count",
+    (await page.textContent("#holds")).includes(`5@${far}-${far + 3}`), await page.textContent("#holds"));
+  const afterKey = await seen();
+  check("and read by the program", afterKey.count === far + 3 && afterKey.V[1] === 5, JSON.stringify(brief(afterKey)));
+  for (const target of [far + 1, 100, far + 3]) {
+    await w((n) => window.korvelleWorkbench.seek(n), target);
+    check(`later seeks land where asked: ${target}`, (await seen()).count === target);
+  }
+  const refused = await w(() => ["1.5", "-1", String(2 ** 53 + 2)].map((n) => {
+    try {
+      window.korvelleWorkbench.step(Number(n));
+      return "taken";
+    } catch (error) {
+      return error instanceof Error ? "refused" : "thrown";
+    }
+  }));
+  check("step refuses a count that is not a whole number of 0..2^53 with an Error",
+    same(refused, ["refused", "refused", "refused"]) && (await seen()).count === far + 3, JSON.stringify(refused));
+  await context.close();
+}
+
+// 8. The machine module's boundary, on an instance of its own: counts cross
+//    as numbers and every one that is not a whole number of 0..2^53 is
+//    refused; a replay can be done in slices.
+{
+  const { page, context } = await openWorkbench();
+  const loopBytes = asm("loop:\n LD V1, K\n ADD V0, 1\n JP loop\n").bytes;
+  const result = await wb(page, async (rom) => {
+    const m = await createWorkbenchModule();
+    const c = (name, args) => m.ccall(name, "number", args.map(() => "number"), args);
+    const at = m._malloc(rom.length);
+    m.HEAPU8.set(rom, at);
+    c("wbLoad", [at, rom.length]);
+    const bad = [NaN, Infinity, -1, 1.5, 2 ** 53 + 2, -0.5];
+    const out = {
+      run: bad.map((n) => c("wbRun", [n, 0])),
+      seek: bad.map((n) => c("wbSeek", [n])),
+      hold: [c("wbAddHold", [16, 0, -1]), c("wbAddHold", [-1, 0, -1]), c("wbAddHold", [1, 5, 5]), c("wbAddHold", [1, 1.5, -1]),
+        c("wbAddHold", [1, 0, 2 ** 53 + 2]), c("wbReleaseHold", [1, -1]), c("wbForgetHoldsFrom", [NaN])],
+      seed: [c("wbSetSeed", [-1]), c("wbSetSeed", [2 ** 32]), c("wbSetSeed", [0.5]), c("wbSetSeed", [4294967295])],
+      holdsAfterRefusals: m.ccall("wbHolds", "string", [], []),
+      countAfterRefusals: c("wbCount", []),
+    };
+    c("wbRun", [30000, 0]);
+    // A hold in the past: the machine goes back to a snapshot and says
+    // where it stood; slices of 1000 bring it back.
+    out.back = c("wbAddHold", [7, 2, -1]);
+    out.wentTo = c("wbCount", []);
+    out.slices = [];
+    for (let i = 0; i < 100 && c("wbCount", []) < out.back; i++) out.slices.push(c("wbSeekSlice", [out.back, 1000]));
+    out.v1 = m.HEAPU16[c("wbRegisters", []) / 2 + 1];
+    out.furthest = c("wbFurthest", []);
+    return out;
+  }, loopBytes);
+  check("wbRun refuses counts that are not whole numbers of 0..2^53 (-1) and runs nothing",
+    result.run.every((r) => r === -1) && result.countAfterRefusals === 0, JSON.stringify(result.run));
+  check("wbSeek refuses them too (0)", result.seek.every((r) => r === 0), JSON.stringify(result.seek));
+  check("the hold functions refuse keys past 0..15, empty holds and bad counts (-1), keeping no hold",
+    result.hold.every((r) => r === -1) && result.holdsAfterRefusals === "[]", JSON.stringify(result));
+  check("wbSetSeed takes 0..4294967295 only", same(result.seed, [0, 0, 0, 1]), JSON.stringify(result.seed));
+  check("a hold in the past puts the machine back at a snapshot (here the first) and returns the count it stood at",
+    result.back === 30000 && result.wentTo === 0, JSON.stringify(result));
+  check("wbSeekSlice replays at most the slice asked for, and reaches the count with the new hold in force",
+    same(result.slices, Array.from({ length: 30 }, (_, i) => 1000 * (i + 1))) && result.v1 === 7 && result.furthest === 30000,
+    JSON.stringify(result.slices));
+  await context.close();
+}
+
 check("no error on the console", consoleErrors.length === 0, consoleErrors.join("\n  "));
 await browser.close();
 server.kill();
