@@ -695,6 +695,100 @@ sprite: db 0, 0, 0, 0
   await context.close();
 }
 
+// 9. Run back, on the module: to the latest breakpoint hit, frame, and
+//    change of a register, I, DT or a memory byte before the current count,
+//    each in slices too, against the moments found by stepping forward one
+//    instruction at a time in a second instance from the start.
+{
+  const { page, context } = await openWorkbench();
+  // Bricks writes memory as it plays (the bricks, the balls, the score's digits).
+  const bricksBytes = asm(readFileSync(join(romSource, "bricks.asm"), "utf8")).bytes;
+  const result = await wb(page, async (rom) => {
+    const open = async () => {
+      const m = await createWorkbenchModule();
+      const c = (name, args) => m.ccall(name, "number", args.map(() => "number"), args);
+      const at = m._malloc(rom.length);
+      m.HEAPU8.set(rom, at);
+      c("wbSetSeed", [5]);
+      c("wbLoad", [at, rom.length]);
+      for (const [key, from, to] of [[7, 500, 900], [9, 1500, 2600], [4, 3000, 3400], [7, 9000, 9500]]) c("wbAddHold", [key, from, to]);
+      const registers = () => m.HEAPU16.slice(c("wbRegisters", []) / 2, c("wbRegisters", []) / 2 + 20);
+      const memory = () => m.HEAPU8.slice(c("wbMemory", []), c("wbMemory", []) + 4096);
+      return { c, registers, memory };
+    };
+    const end = 20000;
+    // Forward, one instruction at a time: the state before each.
+    const forward = await open();
+    const states = [];
+    let lastMemory = forward.memory();
+    const memoryChanges = new Map();
+    for (let m = 0; m <= end; m++) {
+      const r = forward.registers();
+      const pc = r[17];
+      const mem = forward.memory();
+      const word = (mem[pc] << 8) | mem[pc + 1];
+      states.push({ r: Array.from(r), draws: word >> 12 === 0xd || (word & 0xf0ff) === 0x00e0 });
+      for (let a = 0; a < 4096; a++) if (mem[a] !== lastMemory[a]) memoryChanges.set(a, [...(memoryChanges.get(a) ?? []), m]);
+      lastMemory = mem;
+      if (m < end) forward.c("wbRun", [1, 0]);
+    }
+    const breakpointAt = states[12345].r[17];
+    const latest = (test, before = end) => {
+      for (let m = before - 1; m >= 0; m--) if (test(m)) return m;
+      return null;
+    };
+    const changedAt = (index) => (m) => m > 0 && states[m].r[index] !== states[m - 1].r[index];
+    // The byte whose last change came latest, and a font byte, never written.
+    const address = [...memoryChanges.entries()].sort((a, b) => b[1].at(-1) - a[1].at(-1))[0]?.[0] ?? -1;
+    const cases = [
+      ["breakpoint", 0, 0, (m) => states[m].r[17] === breakpointAt],
+      ["frame", 1, 0, (m) => m > 0 && states[m - 1].draws],
+      ["VF", 2, 15, changedAt(15)],
+      ["V3", 2, 3, changedAt(3)],
+      ["I", 2, 16, changedAt(16)],
+      ["DT", 2, 17, changedAt(19)],  // wbRegisters: V0..VF, I, PC, SP, DT
+      ["a memory byte", 3, address, (m) => memoryChanges.get(address)?.includes(m) ?? false],
+      ["a byte never written", 3, 0x10, () => false],
+    ];
+    const back = await open();
+    back.c("wbSetBreakpoint", [breakpointAt, 1]);
+    back.c("wbRun", [end, 0]);
+    const out = [];
+    for (const [name, kind, which, test] of cases) {
+      const expected = latest(test);
+      // In slices of 3000 instructions, going on from where each stopped.
+      let found = -3;
+      let slices = 0;
+      for (let before = end; found === -3; before = back.c("wbRunBackReached", []), slices++) {
+        found = back.c("wbRunBack", [kind, which, before, 3000]);
+      }
+      const stood = back.c("wbCount", []);
+      const same = found >= 0 && JSON.stringify(Array.from(back.registers())) === JSON.stringify(states[found].r);
+      // Once more from there: the one before.
+      const again = found >= 0 ? back.c("wbRunBack", [kind, which, found, 2 ** 53]) : null;
+      const expectedAgain = found >= 0 ? latest(test, found) : null;
+      out.push({ name, expected, found, stood, same, slices, again, expectedAgain });
+      back.c("wbSeek", [end]);
+    }
+    return { out, address, refused: [back.c("wbRunBack", [4, 0, 5, 10]), back.c("wbRunBack", [2, 18, 5, 10]),
+      back.c("wbRunBack", [3, 4096, 5, 10]), back.c("wbRunBack", [1, 0, end + 1, 10]), back.c("wbRunBack", [1, 0, 1.5, 10])],
+      countAfter: back.c("wbCount", []) };
+  }, bricksBytes);
+  check("the game wrote memory in the run, for the memory byte's case", result.address >= 0);
+  for (const r of result.out) {
+    const wanted = r.expected === null ? -2 : r.expected;
+    check(`run back in Bricks to the latest ${r.name} before 20000 finds it (${r.expected})`, r.found === wanted &&
+      (r.found < 0 ? r.stood === 20000 : r.stood === r.found && r.same), JSON.stringify(r));
+    if (r.found >= 0) {
+      check(`and again, the one before it (${r.expectedAgain})`, r.again === (r.expectedAgain ?? -2), JSON.stringify(r));
+    }
+  }
+  check("some run back took several slices", result.out.some((r) => r.slices > 1), JSON.stringify(result.out.map((r) => r.slices)));
+  check("run back refuses unknown kinds, registers and addresses, and counts past the machine's",
+    result.refused.every((r) => r === -1) && result.countAfter === 20000, JSON.stringify(result));
+  await context.close();
+}
+
 check("no error on the console", consoleErrors.length === 0, consoleErrors.join("\n  "));
 await browser.close();
 server.kill();
