@@ -82,7 +82,7 @@ std::string jsonString(const std::string& text) {
 // made once at its full size (about 6.5 MB), so a run of any length keeps
 // the same memory and no snapshot is ever moved. A seek replays at most the
 // spacing: 131,072 instructions after 10^8, a millisecond or two.
-constexpr std::int64_t kFirstSpacing = 1024;
+constexpr std::int64_t kFirstSpacing = 4096;
 constexpr std::size_t kMostSnapshots = 1024;
 
 enum Stop : int { kRefused = -1, kRan = 0, kBreakpoint = 1, kFrame = 2 };
