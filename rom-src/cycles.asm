@@ -56,7 +56,7 @@ LEFT        = 6
 EMPTY       = 1         ; no turn noted (no way is odd)
 NO_KEY      = 0xFF
 QUIET       = 1         ; a key that steers nothing: "no key" for V6, V7, VE
-NONE        = 0xFF      ; in key_ways: the key steers nothing
+NONE        = 0x80      ; in key_ways: the key steers nothing
 P2_KEY      = 0x10      ; in key_ways: the key is P2's
 START_PACE  = 10        ; ticks per step
 START_PAUSE = 40        ; ticks between the start of a round and its first step
@@ -153,6 +153,7 @@ walls:
         LD   VB, 0
         LD   V6, QUIET          ; a key down now was pressed before the round
         LD   V6, K              ; nowarn
+        LD   VC, V6
         LD   V7, QUIET
         LD   VE, QUIET
 
@@ -424,50 +425,103 @@ blink_p2:
         DRW  V4, V5, 2
         RET
 
-; ---- Keys. A look takes the keys the moves noted, then the key down now;
-; each that was not the one down at the last look has just been pressed,
-; and its way goes to its side's record.
+; ---- Keys. A look takes the keys the moves noted, then each side's key
+; down now: P2's is the highest key down when that is F, B or 9, else 0 when
+; 0 is down; P1's the highest when that is one of 6, 5, 4 and 2, else the
+; first of them found down. A key that is not its side's key of the last
+; look has just been pressed, and its way goes to the side's record.
 look:
         SE   VE, QUIET
-        CALL noted_e
+        CALL key_e
         SE   V7, QUIET
-        CALL noted_7
+        CALL key_7
+        LD   VD, QUIET          ; (VD is free while no cycle moves)
+        LD   VD, K              ; nowarn: the highest key down
+        SNE  VD, QUIET
+        JP   look_none
+        LD   V8, VD
+        SNE  V8, 0xF
+        JP   look_p2
+        SNE  V8, 0xB
+        JP   look_p2
+        SNE  V8, 0x9
+        JP   look_p2
+        LD   V8, 0x0
+        SKP  V8
         LD   V8, QUIET
-        LD   V8, K              ; nowarn
-        SE   V8, V6
-        CALL pressed
-        LD   V6, V8
+look_p2:
+        SNE  V8, QUIET
+        LD   VC, QUIET
+        SE   V8, QUIET
+        CALL key
+        LD   V8, VD
+        SNE  V8, 0x6
+        JP   look_p1
+        SNE  V8, 0x5
+        JP   look_p1
+        SNE  V8, 0x4
+        JP   look_p1
+        SNE  V8, 0x2
+        JP   look_p1
+        LD   V8, 0x6
+        SKNP V8
+        JP   look_p1
+        LD   V8, 0x5
+        SKNP V8
+        JP   look_p1
+        LD   V8, 0x4
+        SKNP V8
+        JP   look_p1
+        LD   V8, 0x2
+        SKNP V8
+        JP   look_p1
+        LD   V8, QUIET
+look_p1:
+        SNE  V8, QUIET
+        LD   V6, QUIET
+        SE   V8, QUIET
+        JP   key
         RET
-noted_e:
+look_none:
+        LD   V6, QUIET
+        LD   VC, QUIET
+        RET
+
+key_e:
         LD   V8, VE
         LD   VE, QUIET
-        JP   noted
-noted_7:
+        JP   key
+key_7:
         LD   V8, V7
         LD   V7, QUIET
-noted:
-        SNE  V8, V6             ; down at the last look already
-        RET
-        LD   V6, V8
-; Key V8 has just been pressed.
-pressed:
+; Key V8 is down: unless it is its side's key of the last look, it has just
+; been pressed.
+key:
         LD   I, key_ways
         ADD  I, V8
         LD   V0, [I]
-        SNE  V0, NONE
-        RET
         LD   V9, V0
+        LD   V0, NONE
+        AND  V0, V9
+        SE   V0, 0
+        RET                     ; a key that steers nothing
         LD   V0, P2_KEY
         AND  V0, V9
         SE   V0, 0
-        JP   pressed_p2
+        JP   key_p2
+        SNE  V8, V6
+        RET                     ; down at the last look already
+        LD   V6, V8
         LD   I, rec1
         LD   V3, [I]
         CALL note
         LD   I, rec1
         LD   [I], V3
         RET
-pressed_p2:
+key_p2:
+        SNE  V8, VC
+        RET
+        LD   VC, V8
         XOR  V9, V0             ; the way
         LD   I, rec2
         LD   V3, [I]

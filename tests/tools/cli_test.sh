@@ -75,7 +75,7 @@ check "an oversized ROM exits with 1" [ $? -eq 1 ]
 check "an unreadable ROM exits with 1" [ $? -eq 1 ]
 check "with a message" grep -q "cannot read" "$work/err"
 
-for rom in pong keypad blocks snake bricks; do
+for rom in pong keypad blocks snake bricks cycles; do
     "$dis" "$root/rom/$rom" --addresses >"$work/$rom.asm"
     "$asm" "$work/$rom.asm" -o "$work/$rom.again" 2>/dev/null
     check "korvelle-dis: rom/$rom comes back byte for byte" cmp -s "$work/$rom.again" "$root/rom/$rom"

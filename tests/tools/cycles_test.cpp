@@ -218,8 +218,13 @@ struct Model {
 
 // ---- Players. Each plans its keys after every step.
 struct Player {
-    enum Kind { kIdle, kGood, kSimple, kBad };
+    enum Kind { kIdle, kGood, kSimple, kBad, kScript };
     Player(Kind kind, int side, unsigned seed) : kind(kind), side(side), random(seed) {}
+    // A player that asks for the way turns[n] before step n + 1, and
+    // nothing else.
+    // (delay instructions after the step).
+    Player(int side, std::vector<std::pair<int, int>> turns, int delay = 5)
+        : kind(kScript), side(side), turns(std::move(turns)), delay(delay) {}
 
     int pick(int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); }
 
@@ -252,6 +257,7 @@ struct Player {
                 if (ahead && pick(0, 2) != 0) return at;
                 return pick(0, 1) == 0 ? free[pick(0, free.size() - 1)] : at;
             case kIdle:
+            case kScript:
                 break;
         }
         return at;
@@ -259,6 +265,14 @@ struct Player {
     void plan(const Model& m, long step) {
         pressed = 0;
         if (kind == kIdle) return;
+        if (kind == kScript) {
+            for (const auto& [at, way] : turns) {
+                if (at == m.steps) pressed = keyOf(side, way);
+            }
+            from = step + delay;
+            to = from + 25;
+            return;
+        }
         const int want = choose(m);
         if (want == m.way[side]) {
             // Now and then a stray tap: the way it goes or straight back.
@@ -274,6 +288,8 @@ struct Player {
 
     Kind kind;
     int side;
+    std::vector<std::pair<int, int>> turns;
+    int delay = 5;
     std::mt19937 random;
     long from = 0, to = 0;
     unsigned pressed = 0;
@@ -467,6 +483,8 @@ TEST_P(CyclesMatches, EveryStepIsTheModelsAndEveryResultItsScore) {
         game.held = [](long) { return keyOf(1, kLeft); };
         game.run(30);
         game.held = nullptr;
+        game.run(40);
+        ASSERT_EQ(game.side(1).cpu, 0);
     }
     Player p1(c.p1, 0, seed * 7 + 1), p2(c.p2, 1, seed * 7 + 2);
     int score[2] = {0, 0};
@@ -493,6 +511,7 @@ TEST_P(CyclesMatches, EveryStepIsTheModelsAndEveryResultItsScore) {
         if (c.p2Joins) {
             game.held = [](long) { return keyOf(1, kLeft); };
             game.run(30);
+            game.held = nullptr;
         }
         EXPECT_LT(rounds, 60);
     }
@@ -508,5 +527,111 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) {
         return std::string(std::get<0>(info.param).name) + "Seed" + std::to_string(std::get<1>(info.param));
     });
+
+// A person on each side from the start: the title's key is P1's, and P2's
+// key for the way it goes (which turns nothing) follows.
+void startTwoPeople(Game& game) {
+    start(game, kKeys[0][0]);
+    game.held = [](long) { return keyOf(1, kLeft); };
+    game.run(30);
+    game.held = nullptr;
+    game.run(40);
+    ASSERT_EQ(game.side(0).cpu + game.side(1).cpu, 0);
+}
+
+struct CrashCase {
+    const char* name;
+    std::vector<std::pair<int, int>> p1, p2;  // the turns, before which step
+    int crashed;                              // bit 0: P1 crashed, bit 1: P2
+    int steps;
+    int cell[2];  // the cell run into (P2's when both crashed)
+    int p2Delay = 5;  // instructions from a step to P2's tap
+};
+
+void PrintTo(const CrashCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class CyclesCrashes : public testing::TestWithParam<CrashCase> {};
+
+// Walls, trails and meetings: the model (which knows the field) and the
+// game (which knows only the collision flag of each cell it draws) agree
+// on every step; the round ends where and when it must, the cell run into
+// blinks three times, and the result names the winner.
+TEST_P(CyclesCrashes, EndTheRoundWhereTheCycleRunsIntoALitCell) {
+    const CrashCase& c = GetParam();
+    Game game;
+    startTwoPeople(game);
+    Player p1(0, c.p1), p2(1, c.p2, c.p2Delay);
+    Model m;
+    const Ending end = playRound(game, p1, p2, m);
+    ASSERT_EQ(end.fault, "");
+    EXPECT_EQ(end.crashed, c.crashed);
+    EXPECT_EQ(m.steps, c.steps);
+    const Side hit = game.side(c.crashed == 1 ? 0 : 1);
+    EXPECT_EQ(hit.x, c.cell[0]);
+    EXPECT_EQ(hit.y, c.cell[1]);
+    // The cells run into blink, off and on three times; nothing else
+    // changes. (Two that met in one cell blink it once.)
+    std::vector<std::pair<int, int>> hits;
+    for (int s = 0; s < 2; ++s) {
+        const bool met = s == 0 && (game.crashes() & 4) != 0;
+        if ((c.crashed >> s & 1) && !met) hits.push_back({game.side(s).x, game.side(s).y});
+    }
+    const Picture field = m.picture();
+    const auto pixelOf = [](int cell, int size) { return (2 * cell + 1) & (size - 1); };
+    int changes = 0;
+    bool shown = true;
+    while (game.play.cpu.PC != game.resultAt && game.step() < 5000000) {
+        game.step1();
+        const bool lit = game.play.lit(pixelOf(hits[0].first, 64), pixelOf(hits[0].second, 32));
+        if (game.play.cpu.PC != label("blink_wait") || lit == shown) continue;
+        ++changes;
+        shown = lit;
+        Picture now = field;
+        for (const auto& [hx, hy] : hits) {
+            for (int i = 0; i < 2; ++i) {
+                for (int j = 0; j < 2; ++j)
+                    now.pixel[((pixelOf(hy, 32) + j) & 31) * 64 + ((pixelOf(hx, 64) + i) & 63)] = shown;
+            }
+        }
+        ASSERT_EQ(differences(now, game), "") << "blink " << changes;
+    }
+    EXPECT_EQ(changes, 6);
+    const int cpu[2] = {0, 0};
+    const int score[2] = {c.crashed == 2 ? 1 : 0, c.crashed == 1 ? 1 : 0};
+    EXPECT_EQ(differences(resultPicture(c.crashed, cpu, score), game), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CyclesCrashes,
+    testing::Values(CrashCase{"TopWall", {{0, kUp}}, {}, 1, 8, {7, -1}},
+                    CrashCase{"BottomWall", {{0, kDown}}, {}, 1, 8, {7, 15}},
+                    CrashCase{"LeftWall", {{0, kUp}, {1, kLeft}}, {}, 1, 9, {-1, 6}},
+                    CrashCase{"RightWall", {}, {{0, kUp}, {1, kRight}}, 2, 9, {31, 6}},
+                    CrashCase{"OwnTrail", {{0, kUp}, {1, kLeft}, {2, kDown}, {3, kRight}}, {}, 1, 4, {7, 7}},
+                    CrashCase{"OthersTrail", {{0, kUp}, {6, kRight}}, {}, 2, 16, {7, 7}},
+                    CrashCase{"HeadOnInOneCell", {}, {}, 3, 8, {15, 7}},
+                                        // P2's tap well after P1's, in the pause before the
+                    // first step: P1's press is being noted meanwhile.
+                    CrashCase{"BothIntoWallsAtOnce", {{0, kUp}}, {{0, kUp}}, 3, 8, {23, -1}, 100}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A lit pixel the game never drew is as good as a trail: what decides a
+// crash is the collision flag of the cell drawn, nothing the game keeps.
+TEST(Cycles, ALitPixelAheadIsACrash) {
+    Game game;
+    startTwoPeople(game);
+    // P1 goes right along row 7 (pixel rows 15 and 16); one pixel of cell
+    // (12, 7) is lit behind the game's back.
+    game.play.cpu.display[16 * 64 + 26] = 1;
+    game.play.shown[16 * 64 + 26] = true;
+    ASSERT_TRUE(game.runTo(game.overAt, 20000));
+    EXPECT_EQ(game.crashes(), 1);
+    EXPECT_EQ(game.side(0).x, 12);
+    EXPECT_EQ(game.side(0).y, 7);
+    EXPECT_TRUE(game.play.lit(26, 16)) << "the pixel is lit again at once";
+    EXPECT_FALSE(game.play.lit(25, 15)) << "the rest of the cell stays dark";
+}
 
 }  // namespace
