@@ -155,6 +155,7 @@ walls:
         LD   V6, K              ; nowarn
         LD   VC, V6
         LD   V7, QUIET
+        LD   VD, QUIET
         LD   VE, QUIET
 
 ; Waiting for the step's timer, looking at the keys all the while.
@@ -169,6 +170,8 @@ wait:
 ; into), both have.
 step:
         LD   DT, VA
+        SE   VE, QUIET          ; a key noted during the last look, first
+        CALL key_e
         LD   I, rec1
         LD   V5, [I]
         CALL move
@@ -177,6 +180,8 @@ step:
         LD   VB, VF
         LD   VE, V7             ; P1's move's key; P2's goes to V7
         LD   V7, QUIET
+        LD   V8, QUIET
+        LD   V8, K              ; nowarn: the key between the moves
         LD   I, rec2
         LD   V5, [I]
         CALL move
@@ -184,6 +189,7 @@ step:
         LD   [I], V5
         SE   VF, 0
         CALL p2_crashed
+        LD   VD, V8
         SNE  VB, 0
         JP   wait
 
@@ -307,14 +313,14 @@ person:
         LD   V1, EMPTY
         RET
 
-; The computer goes on ahead but for one step in sixteen, when it turns
+; The computer goes on ahead but for one step in eight, when it turns
 ; if it can; where ahead is lit, it turns to the side of the field's middle
 ; (one time in four the other side) and, that being lit too, the other way.
 computer:
         LD   VD, V4             ; where it stands (the queue is unused)
         LD   V3, V5
         LD   V9, V2             ; straight on, still to try (V9 is free in a step)
-        RND  V0, 15
+        RND  V0, 7
         SNE  V0, 0
         JP   computer_turns
         CALL go
@@ -433,6 +439,8 @@ blink_p2:
 look:
         SE   VE, QUIET
         CALL key_e
+        SE   VD, QUIET
+        CALL key_d
         SE   V7, QUIET
         CALL key_7
         LD   VD, QUIET          ; (VD is free while no cycle moves)
@@ -477,6 +485,7 @@ look_p2:
         JP   look_p1
         LD   V8, QUIET
 look_p1:
+        LD   VD, QUIET
         SNE  V8, QUIET
         LD   V6, QUIET
         SE   V8, QUIET
@@ -491,12 +500,18 @@ key_e:
         LD   V8, VE
         LD   VE, QUIET
         JP   key
+key_d:
+        LD   V8, VD
+        LD   VD, QUIET
+        JP   key
 key_7:
         LD   V8, V7
         LD   V7, QUIET
 ; Key V8 is down: unless it is its side's key of the last look, it has just
 ; been pressed.
 key:
+        SNE  VE, QUIET          ; a key pressed meanwhile waits for the next look
+        LD   VE, K              ; nowarn
         LD   I, key_ways
         ADD  I, V8
         LD   V0, [I]
@@ -516,8 +531,7 @@ key:
         LD   V3, [I]
         CALL note
         LD   I, rec1
-        LD   [I], V3
-        RET
+        JP   key_noted
 key_p2:
         SNE  V8, VC
         RET
@@ -527,7 +541,10 @@ key_p2:
         LD   V3, [I]
         CALL note
         LD   I, rec2
+key_noted:
         LD   [I], V3
+        SNE  VE, QUIET
+        LD   VE, K              ; nowarn
         RET
 
 ; Way V9 asked for, with V0..V3 the first four bytes of its side's record:
@@ -570,6 +587,7 @@ key_down:
         LD   V0, [I]
         SNE  V0, NONE
         RET
+take_side:
         LD   V1, P2_KEY
         AND  V1, V0
         LD   V0, 0

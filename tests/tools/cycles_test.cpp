@@ -381,14 +381,15 @@ Ending playRound(Game& game, Player& p1, Player& p2, Model& m, long limit = 2000
             game.step1();
             ++work;
         }
-        // A person's move fits in the step's ticks; a computer's that
-        // has to try other ways may take a few ticks more.
-        // (The step that ends the round is not timed.)
+        // People's moves fit in the step's ticks, but for a key pressed
+        // just before, whose noting comes first; a computer's that has to
+        // try other ways takes longer. (The step that ends the round is
+        // not timed.)
         const int computers = cpu[0] + cpu[1];
         const bool last = game.play.cpu.PC == game.overAt;
         if (!last) end.longest[computers > 0] = std::max(end.longest[computers > 0], work);
         end.late += !last && work > 8 * kStepTicks;
-        if (!last && work > 8 * kStepTicks - 8 + 48 * computers) {
+        if (!last && work > 8 * kStepTicks + 40 + 48 * computers) {
             end.fault = "a step took " + std::to_string(work) + " instructions";
             return end;
         }
@@ -632,6 +633,206 @@ TEST(Cycles, ALitPixelAheadIsACrash) {
     EXPECT_EQ(game.side(0).y, 7);
     EXPECT_TRUE(game.play.lit(26, 16)) << "the pixel is lit again at once";
     EXPECT_FALSE(game.play.lit(25, 15)) << "the rest of the cell stays dark";
+}
+
+// The first second after power-on with no key: the title and nothing
+// else, drawn once; the first key then starts a round with both cycles at
+// their start, and the first step waits for the round's pause.
+TEST(Cycles, TheFirstSecondWithoutAKeyChangesNothingButTheTitle) {
+    Game game;
+    ASSERT_TRUE(game.runTo(game.keyDownAt, 2000));
+    const std::size_t drawn = game.play.presentations.size();
+    EXPECT_EQ(differences(titlePicture(), game), "");
+    game.run(500 - game.step());
+    EXPECT_EQ(game.play.presentations.size(), drawn) << "nothing is drawn while the title waits";
+    EXPECT_EQ(differences(titlePicture(), game), "");
+    EXPECT_TRUE(game.play.cpu.PC >= game.keysUpAt && game.play.cpu.PC < label("take_side"));
+    game.held = [](long) { return bit(0x6); };
+    ASSERT_TRUE(game.runTo(game.waitAt, 1000));
+    const long begun = game.step();
+    EXPECT_EQ(differences(Model().picture(), game), "");
+    ASSERT_TRUE(game.runTo(game.stepAt, 1000));
+    EXPECT_GE(game.step() - begun, 8 * 39) << "the round's pause";
+    EXPECT_EQ(differences(Model().picture(), game), "") << "nothing moved before the first step";
+    EXPECT_EQ(game.side(0).cpu, 0) << "P1's key started it: P1 is a person's";
+    EXPECT_EQ(game.side(1).cpu, 1);
+    EXPECT_EQ(game.side(0).way, kRight) << "the key that starts the round turns nothing";
+}
+
+// Quick taps: each held 60 ms (30 instructions), 20 ms between two.
+constexpr long kTap = 30, kTapEvery = 40;
+
+// The way P1 goes after each of the next steps, with the keys of taps held
+// from offset instructions into a step on, both sides a person's and P2
+// untouched after joining.
+std::vector<int> waysAfterTaps(long offset, std::vector<int> taps) {
+    Game game;
+    startTwoPeople(game);
+    EXPECT_TRUE(game.runTo(game.stepAt, 2000));
+    EXPECT_TRUE(game.runTo(game.stepAt, 2000));  // a step begins
+    const long from = game.step() + offset;
+    game.held = [&](long at) {
+        const long t = at - from;
+        if (t < 0 || t >= kTapEvery * static_cast<long>(taps.size())) return 0u;
+        return t % kTapEvery < kTap ? keyOf(0, taps[t / kTapEvery]) : 0u;
+    };
+    if (getenv("CYC_DBG")) {
+        for (int i = 0; i < 260; ++i) {
+            game.step1();
+            printf("%ld %04X %u V7=%d VE=%d V6=%d VC=%d\n", game.step() - from, game.play.cpu.PC, game.held(game.step() - 1), game.play.cpu.V[7], game.play.cpu.V[14], game.play.cpu.V[6], game.play.cpu.V[12]);
+        }
+    }
+    std::vector<int> ways;
+    for (int n = 0; n < 5; ++n) {
+        EXPECT_TRUE(game.runTo(game.stepAt, 2000));
+        ways.push_back(game.side(0).way);
+    }
+    return ways;
+}
+
+struct TapCase {
+    const char* name;
+    std::vector<int> taps;
+    std::vector<int> turns;  // the ways P1 then takes, one a step
+};
+
+void PrintTo(const TapCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class CyclesTaps : public testing::TestWithParam<TapCase> {};
+
+// Two quick taps at every instruction of a step: the turns they ask for
+// follow one a step, in order; a repeat or a reversal never takes a noted
+// turn's place.
+TEST_P(CyclesTaps, TurnInOrderAtEveryTimingWithinAStep) {
+    const TapCase& c = GetParam();
+    for (long offset = getenv("CYC_OFF") ? atol(getenv("CYC_OFF")) : 0; offset < 8 * kStepTicks; ++offset) {
+        const std::vector<int> ways = waysAfterTaps(offset, c.taps);
+        // The steps before the taps count go right; from the first turn on,
+        // the turns follow one a step, then it goes on.
+        std::size_t at = 0;
+        while (at < ways.size() && ways[at] == kRight) ++at;
+        ASSERT_LE(at, 2u) << "no turn at +" << offset;
+        std::vector<int> seen;
+        for (std::size_t i = at; i < ways.size(); ++i) {
+            if (seen.empty() || ways[i] != seen.back()) seen.push_back(ways[i]);
+        }
+        EXPECT_EQ(seen, c.turns) << "taps at +" << offset;
+        for (std::size_t i = 1; i < c.turns.size(); ++i)
+            EXPECT_EQ(ways[at + i], c.turns[i]) << "the turns come one a step, +" << offset;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, CyclesTaps,
+                         testing::Values(TapCase{"UpThenLeft", {kUp, kLeft}, {kUp, kLeft}},
+                                         TapCase{"DownThenLeft", {kDown, kLeft}, {kDown, kLeft}},
+                                         TapCase{"RepeatThenUp", {kRight, kUp}, {kUp}},
+                                         TapCase{"ReversalThenUp", {kLeft, kUp}, {kUp}},
+                                         TapCase{"UpThenUp", {kUp, kUp}, {kUp}},
+                                         TapCase{"UpThenItsReversal", {kUp, kDown}, {kUp}},
+                                         TapCase{"ThreeTurns", {kUp, kLeft, kDown}, {kUp, kLeft}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A side nobody has touched is the computer's: P1 idle loses to it, and it
+// never crashes while a way is free (checked at every step). Its first key
+// hands it to a person, who then steers it.
+TEST(Cycles, TheComputerDrivesASideNobodyTouches) {
+    Game game;
+    start(game, kKeys[0][1]);  // P1's right: a repeat, P1 goes on
+    EXPECT_EQ(game.side(1).cpu, 1);
+    Player idle(Player::kIdle, 0, 1), none(Player::kIdle, 1, 2);
+    Model m;
+    const Ending end = playRound(game, idle, none, m);
+    ASSERT_EQ(end.fault, "");
+    EXPECT_EQ(end.crashed, 1) << "the computer won";
+    const int cpu[2] = {0, 1}, score[2] = {0, 1};
+    ASSERT_EQ(checkResult(game, end.crashed, score), "");
+    EXPECT_EQ(differences(resultPicture(1, cpu, score), game), "") << "CPU WINS";
+    // The next round: P2's up key, and from then on P2 goes where its keys
+    // say: up into the top wall.
+    next(game, 0x1, game.waitAt);
+    EXPECT_EQ(game.side(1).cpu, 1);
+    Player script1(0, {}), script2(1, {{0, kUp}}, 60);
+    Model fresh;
+    const Ending mine = playRound(game, script1, script2, fresh);
+    ASSERT_EQ(mine.fault, "");
+    EXPECT_EQ(game.side(1).cpu, 0);
+    EXPECT_EQ(mine.crashed, 2);
+    EXPECT_EQ(game.side(1).y, -1) << "P2 went up into the wall";
+}
+
+// Against the computer a simple player (it looks one cell ahead and turns
+// now and then) wins some rounds and loses some; a player who looks ahead
+// at the room left wins more; one who never steers loses them all.
+TEST(Cycles, TheComputerIsAFairOpponent) {
+    const auto play = [](Player::Kind kind, unsigned seed, int rounds) {
+        Game game(seed);
+        start(game, kKeys[0][1]);
+        Player me(kind, 0, seed), it(Player::kIdle, 1, seed + 1);
+        int won = 0, lost = 0, drawn = 0;
+        for (int r = 0; r < rounds; ++r) {
+            Model m;
+            const Ending end = playRound(game, me, it, m);
+            EXPECT_EQ(end.fault, "");
+            if (!end.fault.empty()) break;
+            won += end.crashed == 2;
+            lost += end.crashed == 1;
+            drawn += end.crashed == 3;
+            EXPECT_TRUE(game.runTo(game.resultAt, 2000));
+            // The match's end goes back to the title: start again.
+            const bool over = game.play.cpu.memory[label("scores")] == 5 ||
+                              game.play.cpu.memory[label("scores") + 1] == 5;
+            next(game, 0x1, over ? game.keysUpAt : game.waitAt);
+            if (over) start(game, kKeys[0][1]);
+        }
+        return std::array<int, 3>{won, lost, drawn};
+    };
+    const auto simple = play(Player::kSimple, 3, 40);
+    const auto good = play(Player::kGood, 4, 40);
+    const auto idle = play(Player::kIdle, 5, 10);
+    std::cout << "against the computer, of 40 rounds: a simple player won " << simple[0] << ", lost " << simple[1]
+              << ", drew " << simple[2] << "; a good player won " << good[0] << ", lost " << good[1] << ", drew "
+              << good[2] << "\n";
+    EXPECT_GE(simple[0], 6) << "the computer can be beaten";
+    EXPECT_GE(simple[1], 6) << "and beats a simple player too";
+    EXPECT_GT(good[0], simple[0]);
+    EXPECT_EQ(idle[0], 0);
+}
+
+// After a round, the result stands: a key held from the crash on, or
+// pressed while the crash blinks, starts nothing; once all keys are up,
+// a key starts the next round.
+TEST(Cycles, AKeyHeldAtTheEndDoesNotSkipTheResult) {
+    Game game;
+    startTwoPeople(game);
+    Player p1(0, {{0, kUp}}), p2(1, {});
+    Model m;
+    ASSERT_EQ(playRound(game, p1, p2, m).fault, "");
+    // Held from the crash on, for five seconds.
+    game.held = [](long) { return keyOf(0, kUp); };
+    game.run(2500);
+    EXPECT_TRUE(game.play.cpu.PC >= game.keysUpAt && game.play.cpu.PC < label("take_side"));
+    const int cpu[2] = {0, 0}, score[2] = {0, 1};
+    EXPECT_EQ(differences(resultPicture(1, cpu, score), game), "");
+    // Let go, then a key: the next round.
+    game.held = nullptr;
+    game.run(20);
+    game.held = [](long) { return bit(0xA); };
+    EXPECT_TRUE(game.runTo(game.waitAt, 500));
+    EXPECT_EQ(differences(Model().picture(), game), "");
+
+    // A tap while the crash still blinks starts nothing either.
+    Game other;
+    startTwoPeople(other);
+    Player q1(0, {{0, kUp}}), q2(1, {});
+    Model n;
+    ASSERT_EQ(playRound(other, q1, q2, n).fault, "");
+    const long over = other.step();
+    other.held = [over](long at) { return at >= over + 100 && at < over + 130 ? bit(0x3) : 0u; };
+    ASSERT_TRUE(other.runTo(other.resultAt, 2000));
+    other.run(1000);
+    EXPECT_TRUE(other.play.cpu.PC >= other.keysUpAt && other.play.cpu.PC < label("take_side"));
 }
 
 }  // namespace
