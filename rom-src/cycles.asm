@@ -510,6 +510,8 @@ key_7:
 ; Key V8 is down: unless it is its side's key of the last look, it has just
 ; been pressed.
 key:
+        SNE  VE, V8             ; (the key in hand is no news)
+        LD   VE, QUIET
         SNE  VE, QUIET          ; a key pressed meanwhile waits for the next look
         LD   VE, K              ; nowarn
         LD   I, key_ways
@@ -527,6 +529,10 @@ key:
         SNE  V8, V6
         RET                     ; down at the last look already
         LD   V6, V8
+        SNE  VE, V8   
+        LD   VE, QUIET
+        SNE  VE, QUIET
+        LD   VE, K              ; nowarn
         LD   I, rec1
         LD   V3, [I]
         CALL note
@@ -536,6 +542,11 @@ key_p2:
         SNE  V8, VC
         RET
         LD   VC, V8
+        SNE  VE, V8   
+        LD   VE, QUIET
+        SNE  VE, QUIET
+        LD   VE, K              ; nowarn
+        LD   V0, P2_KEY
         XOR  V9, V0             ; the way
         LD   I, rec2
         LD   V3, [I]
@@ -543,6 +554,8 @@ key_p2:
         LD   I, rec2
 key_noted:
         LD   [I], V3
+        SNE  VE, V8   
+        LD   VE, QUIET
         SNE  VE, QUIET
         LD   VE, K              ; nowarn
         RET

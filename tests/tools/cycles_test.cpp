@@ -122,19 +122,29 @@ struct Picture {
         int advance;
     };
     static const Glyph& glyph(char c) {
-        static const std::vector<Glyph> glyphs = {
-            {'A', {0x60, 0x90, 0xF0, 0x90, 0x90}, 5}, {'C', {0x70, 0x80, 0x80, 0x80, 0x70}, 5},
-            {'D', {0xE0, 0x90, 0x90, 0x90, 0xE0}, 5}, {'E', {0xF0, 0x80, 0xE0, 0x80, 0xF0}, 5},
-            {'G', {0x70, 0x80, 0xB0, 0x90, 0x70}, 5}, {'H', {0x90, 0x90, 0xF0, 0x90, 0x90}, 5},
-            {'I', {0xE0, 0x40, 0x40, 0x40, 0xE0}, 4}, {'K', {0x90, 0xA0, 0xC0, 0xA0, 0x90}, 5},
-            {'L', {0x80, 0x80, 0x80, 0x80, 0xF0}, 5}, {'M', {0x88, 0xD8, 0xA8, 0x88, 0x88}, 6},
-            {'N', {0x90, 0xD0, 0xB0, 0x90, 0x90}, 5}, {'O', {0x60, 0x90, 0x90, 0x90, 0x60}, 5},
-            {'P', {0xE0, 0x90, 0xE0, 0x80, 0x80}, 5}, {'R', {0xE0, 0x90, 0xE0, 0xA0, 0x90}, 5},
-            {'S', {0x70, 0x80, 0x60, 0x10, 0xE0}, 5}, {'T', {0xE0, 0x40, 0x40, 0x40, 0x40}, 4},
-            {'U', {0x90, 0x90, 0x90, 0x90, 0x60}, 5}, {'V', {0xA0, 0xA0, 0xA0, 0xA0, 0x40}, 4},
-            {'W', {0x88, 0x88, 0xA8, 0xA8, 0x50}, 6}, {'Y', {0xA0, 0xA0, 0x40, 0x40, 0x40}, 4},
-            {'1', {0x40, 0xC0, 0x40, 0x40, 0xE0}, 4}, {'2', {0xE0, 0x10, 0x60, 0x80, 0xF0}, 5},
-            {' ', {0, 0, 0, 0, 0}, 3}};
+        static const std::vector<Glyph> glyphs = {{'A', {0x60, 0x90, 0xF0, 0x90, 0x90}, 5},
+                                                  {'C', {0x70, 0x80, 0x80, 0x80, 0x70}, 5},
+                                                  {'D', {0xE0, 0x90, 0x90, 0x90, 0xE0}, 5},
+                                                  {'E', {0xF0, 0x80, 0xE0, 0x80, 0xF0}, 5},
+                                                  {'G', {0x70, 0x80, 0xB0, 0x90, 0x70}, 5},
+                                                  {'H', {0x90, 0x90, 0xF0, 0x90, 0x90}, 5},
+                                                  {'I', {0xE0, 0x40, 0x40, 0x40, 0xE0}, 4},
+                                                  {'K', {0x90, 0xA0, 0xC0, 0xA0, 0x90}, 5},
+                                                  {'L', {0x80, 0x80, 0x80, 0x80, 0xF0}, 5},
+                                                  {'M', {0x88, 0xD8, 0xA8, 0x88, 0x88}, 6},
+                                                  {'N', {0x90, 0xD0, 0xB0, 0x90, 0x90}, 5},
+                                                  {'O', {0x60, 0x90, 0x90, 0x90, 0x60}, 5},
+                                                  {'P', {0xE0, 0x90, 0xE0, 0x80, 0x80}, 5},
+                                                  {'R', {0xE0, 0x90, 0xE0, 0xA0, 0x90}, 5},
+                                                  {'S', {0x70, 0x80, 0x60, 0x10, 0xE0}, 5},
+                                                  {'T', {0xE0, 0x40, 0x40, 0x40, 0x40}, 4},
+                                                  {'U', {0x90, 0x90, 0x90, 0x90, 0x60}, 5},
+                                                  {'V', {0xA0, 0xA0, 0xA0, 0xA0, 0x40}, 4},
+                                                  {'W', {0x88, 0x88, 0xA8, 0xA8, 0x50}, 6},
+                                                  {'Y', {0xA0, 0xA0, 0x40, 0x40, 0x40}, 4},
+                                                  {'1', {0x40, 0xC0, 0x40, 0x40, 0xE0}, 4},
+                                                  {'2', {0xE0, 0x10, 0x60, 0x80, 0xF0}, 5},
+                                                  {' ', {0, 0, 0, 0, 0}, 3}};
         for (const Glyph& g : glyphs) {
             if (g.c == c) return g;
         }
@@ -247,8 +257,7 @@ struct Player {
         if (free.empty()) return at;
         const bool ahead = std::find(free.begin(), free.end(), at) != free.end();
         switch (kind) {
-            case kGood:
-                return pick(0, 19) == 0 ? free[pick(0, free.size() - 1)] : best;
+            case kGood: return pick(0, 19) == 0 ? free[pick(0, free.size() - 1)] : best;
             case kSimple:  // one cell ahead, and now and then a turn
                 if (ahead && pick(0, 9) != 0) return at;
                 return free[pick(0, free.size() - 1)];
@@ -257,8 +266,7 @@ struct Player {
                 if (ahead && pick(0, 2) != 0) return at;
                 return pick(0, 1) == 0 ? free[pick(0, free.size() - 1)] : at;
             case kIdle:
-            case kScript:
-                break;
+            case kScript: break;
         }
         return at;
     }
@@ -280,7 +288,7 @@ struct Player {
         } else {
             pressed = keyOf(side, want);
         }
-        const int late = kind == kBad ? 40 : 24;
+        const int late = kind == kBad ? 40 : 8;
         from = step + pick(0, late);
         to = from + pick(20, 40);
     }
@@ -395,7 +403,8 @@ Ending playRound(Game& game, Player& p1, Player& p2, Model& m, long limit = 2000
         }
         end.fault = checkStep(m, game, cpu, asked);
         if (!end.fault.empty()) {
-            end.fault += " at step " + std::to_string(m.steps) + ", instruction " + std::to_string(game.step());
+            end.fault +=
+                " at step " + std::to_string(m.steps) + ", instruction " + std::to_string(game.step());
             return end;
         }
         asked.stepped();
@@ -545,7 +554,7 @@ struct CrashCase {
     std::vector<std::pair<int, int>> p1, p2;  // the turns, before which step
     int crashed;                              // bit 0: P1 crashed, bit 1: P2
     int steps;
-    int cell[2];  // the cell run into (P2's when both crashed)
+    int cell[2];      // the cell run into (P2's when both crashed)
     int p2Delay = 5;  // instructions from a step to P2's tap
 };
 
@@ -613,7 +622,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CrashCase{"OwnTrail", {{0, kUp}, {1, kLeft}, {2, kDown}, {3, kRight}}, {}, 1, 4, {7, 7}},
                     CrashCase{"OthersTrail", {{0, kUp}, {6, kRight}}, {}, 2, 16, {7, 7}},
                     CrashCase{"HeadOnInOneCell", {}, {}, 3, 8, {15, 7}},
-                                        // P2's tap well after P1's, in the pause before the
+                    // P2's tap well after P1's, in the pause before the
                     // first step: P1's press is being noted meanwhile.
                     CrashCase{"BothIntoWallsAtOnce", {{0, kUp}}, {{0, kUp}}, 3, 8, {23, -1}, 100}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -676,12 +685,6 @@ std::vector<int> waysAfterTaps(long offset, std::vector<int> taps) {
         if (t < 0 || t >= kTapEvery * static_cast<long>(taps.size())) return 0u;
         return t % kTapEvery < kTap ? keyOf(0, taps[t / kTapEvery]) : 0u;
     };
-    if (getenv("CYC_DBG")) {
-        for (int i = 0; i < 260; ++i) {
-            game.step1();
-            printf("%ld %04X %u V7=%d VE=%d V6=%d VC=%d\n", game.step() - from, game.play.cpu.PC, game.held(game.step() - 1), game.play.cpu.V[7], game.play.cpu.V[14], game.play.cpu.V[6], game.play.cpu.V[12]);
-        }
-    }
     std::vector<int> ways;
     for (int n = 0; n < 5; ++n) {
         EXPECT_TRUE(game.runTo(game.stepAt, 2000));
@@ -707,7 +710,7 @@ class CyclesTaps : public testing::TestWithParam<TapCase> {};
 // turn's place.
 TEST_P(CyclesTaps, TurnInOrderAtEveryTimingWithinAStep) {
     const TapCase& c = GetParam();
-    for (long offset = getenv("CYC_OFF") ? atol(getenv("CYC_OFF")) : 0; offset < 8 * kStepTicks; ++offset) {
+    for (long offset = 0; offset < 8 * kStepTicks; ++offset) {
         const std::vector<int> ways = waysAfterTaps(offset, c.taps);
         // The steps before the taps count go right; from the first turn on,
         // the turns follow one a step, then it goes on.
@@ -781,8 +784,8 @@ TEST(Cycles, TheComputerIsAFairOpponent) {
             drawn += end.crashed == 3;
             EXPECT_TRUE(game.runTo(game.resultAt, 2000));
             // The match's end goes back to the title: start again.
-            const bool over = game.play.cpu.memory[label("scores")] == 5 ||
-                              game.play.cpu.memory[label("scores") + 1] == 5;
+            const bool over =
+                game.play.cpu.memory[label("scores")] == 5 || game.play.cpu.memory[label("scores") + 1] == 5;
             next(game, 0x1, over ? game.keysUpAt : game.waitAt);
             if (over) start(game, kKeys[0][1]);
         }
@@ -791,9 +794,9 @@ TEST(Cycles, TheComputerIsAFairOpponent) {
     const auto simple = play(Player::kSimple, 3, 40);
     const auto good = play(Player::kGood, 4, 40);
     const auto idle = play(Player::kIdle, 5, 10);
-    std::cout << "against the computer, of 40 rounds: a simple player won " << simple[0] << ", lost " << simple[1]
-              << ", drew " << simple[2] << "; a good player won " << good[0] << ", lost " << good[1] << ", drew "
-              << good[2] << "\n";
+    std::cout << "against the computer, of 40 rounds: a simple player won " << simple[0] << ", lost "
+              << simple[1] << ", drew " << simple[2] << "; a good player won " << good[0] << ", lost "
+              << good[1] << ", drew " << good[2] << "\n";
     EXPECT_GE(simple[0], 6) << "the computer can be beaten";
     EXPECT_GE(simple[1], 6) << "and beats a simple player too";
     EXPECT_GT(good[0], simple[0]);
