@@ -23,31 +23,35 @@
 ; The machine runs about 500 instructions per second and shows the screen
 ; after every instruction that draws, so the game is written for that:
 ; - A step is paced with the delay timer: it starts when the timer has run
-;   out and sets it again at once. Two people's step takes about 60
-;   instructions, a computer's about 6 more, so 9 ticks (72 instructions)
-;   fit.
+;   out and sets it again at once, 10 ticks (80 instructions, 160 ms). Two
+;   people's moves take about 55 instructions, a computer's a few more, and
+;   one that has to try other ways up to about 40 more; a key pressed just
+;   before the step is noted first, about 35.
 ; - The screen is the field. A cycle moves by drawing its next cell; the
 ;   collision flag (VF after DRW) says whether that cell was lit already,
 ;   by a wall or a trail. A cell found lit is drawn again at once, two
 ;   instructions later, so it stays lit. The computer looks no further: it
 ;   tries its ways in turn the same way, and takes the first that is free.
-; - No tap is lost: while the step waits, all the players' keys are looked
-;   at every few instructions. LD V7, K says at once whether any key is
-;   down (most of the time none is); only then are the eight keys tested
-;   one by one. Through the step's work LD V7, K notes the highest key held,
-;   and the next look counts it as pressed. A key counts once, when it goes
-;   down. That LD K does not wait for a key is meant: those lines say
-;   nowarn.
+; - Keys: while the step waits, a look every few instructions takes each
+;   side's key down (LD VD, K gives the highest; a side whose key is not the
+;   highest is tested key by key) and notes it when it was not that side's
+;   key at the last look. Through the moves, and while a press is being
+;   noted, LD K keeps the highest key down for the next look, so a tap of
+;   60 ms is not lost wherever it falls. A key that only goes down and up
+;   while the other player holds a higher one goes unseen. That LD K does
+;   not wait for a key is meant: those lines say nowarn.
 
 ; Registers
-;   V0..V5  a side's record while its cycle moves (see rec1); else scratch
-;   V6      the players' keys that were down at the last look (see bits)
-;   V7      the highest key noted since the last look (NO_KEY: none)
-;   V8 V9   scratch of a look: the keys down, a key's number
+;   V0..V5  a side's record while its cycle moves (see move); else scratch
+;   V6 VC   P1's and P2's key down at the last look (QUIET: none)
+;   V7      the highest key down during P2's move (QUIET: none)
+;   VE      the same during P1's move, or while a press was noted
+;   VD      the same between the moves (in a step); a look's highest key;
+;           the computer's column while it moves; the blinks' count
+;   V8 V9   scratch of a look: a key, its way; V9 the computer's way ahead
 ;   VA      ticks per step
 ;   VB      what this step ended: bit 0 P1 crashed, bit 1 P2 crashed,
 ;           bit 2 both ran into the same cell
-;   VD      scratch: a count; the computer's column while it moves
 
 UP          = 0         ; ways: offsets into steps; opposite ways differ by 4
 RIGHT       = 2
