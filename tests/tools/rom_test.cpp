@@ -32,7 +32,8 @@ TEST_P(BundledRom, CommittedBinaryIsItsAssembledSource) {
         << "rom/" << name << " is out of date: assemble rom-src/" << name << ".asm again";
 }
 
-INSTANTIATE_TEST_SUITE_P(Roms, BundledRom, testing::Values("pong", "keypad", "blocks", "snake", "bricks", "cycles"));
+INSTANTIATE_TEST_SUITE_P(Roms, BundledRom,
+                         testing::Values("pong", "keypad", "blocks", "snake", "bricks", "cycles"));
 
 // The files of rom/ that the repository holds (git tracks), or nothing when
 // the tree is no git checkout.
