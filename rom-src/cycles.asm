@@ -27,9 +27,10 @@
 ;   people's moves take about 55 instructions, a computer's a few more, and
 ;   one that has to try other ways up to about 40 more; a key pressed just
 ;   before the step is noted first, about 35.
-; - The screen is the field. A cycle moves by drawing its next cell; the
-;   collision flag (VF after DRW) says whether that cell was lit already,
-;   by a wall or a trail. A cell found lit is drawn again at once, two
+; - The screen is the field. A cycle moves by drawing its head (two
+;   pixels, corner to corner) in its next cell; the collision flag (VF
+;   after DRW) says whether that cell was lit already, by a wall, a trail
+;   or the other head. Then the cell it left is filled in as trail. A cell found lit is drawn again at once, two
 ;   instructions later, so it stays lit. The computer looks no further: it
 ;   tries its ways in turn the same way, and takes the first that is free.
 ; - Keys: while the step waits, a look every few instructions takes each
@@ -145,7 +146,7 @@ walls:
         LD   V3, P2_X
         LD   I, rec2 + 1
         LD   [I], V4
-        LD   I, cell
+        LD   I, head
         LD   V0, P1_X
         LD   V1, START_Y
         DRW  V0, V1, 2
@@ -381,8 +382,9 @@ side_chance:
 go_from:
         LD   V4, VD
         LD   V5, V3
-; From cell V4 V5 one step the way V2; V0 = 0 and the cell drawn when it was
-; free, V0 = 1 and nothing changed when it was lit.
+; From cell V4 V5 one step the way V2: V0 = 0 when the cell was free, its
+; head drawn there and the cell left filled in as trail; V0 = 1 and nothing
+; changed when it was lit.
 go:
         LD   I, steps
         ADD  I, V2
@@ -390,13 +392,22 @@ go:
         ADD  V4, V0
         ADD  V5, V1
         LD   V7, K              ; nowarn
-        LD   I, cell
-        LD   V0, 0
+        LD   I, head
         DRW  V4, V5, 2
         SNE  VF, 0
-        RET
+        JP   go_on
         DRW  V4, V5, 2          ; lit already: lit again at once
         LD   V0, 1
+        RET
+go_on:
+        SUB  V4, V0
+        SUB  V5, V1
+        LD   I, behind
+        DRW  V4, V5, 2          ; the cell left: its head becomes trail
+        ADD  V4, V0
+        ADD  V5, V1
+        LD   V7, K              ; nowarn
+        LD   V0, 0
         RET
 
 ; P2 has crashed into cell V4 V5; if P1 is there (having moved there or
@@ -642,6 +653,8 @@ key_ways:
         db P2_KEY + LEFT, NONE, UP, NONE, LEFT, DOWN, RIGHT, NONE
         db NONE, P2_KEY + UP, NONE, P2_KEY + DOWN, NONE, NONE, NONE, P2_KEY + RIGHT
 cell:   db 0xC0, 0xC0
+head:   db 0x80, 0x40               ; a cycle's head: two pixels of its cell
+behind: db 0x40, 0x80               ; head xor cell
 bar:    db 0xFF, 0xFF
 wall_row:
         db 0xFF

@@ -212,9 +212,17 @@ struct Model {
         Picture p;
         for (int i = 0; i < 64; ++i) p.set(i, 0), p.set(i, 31);
         for (int i = 0; i < 32; ++i) p.set(0, i), p.set(63, i);
+        // Trails fill their cells; a head is two pixels, corner to corner.
         for (int cx = 0; cx < kColumns; ++cx) {
             for (int cy = 0; cy < kRows; ++cy) {
-                if (taken(cx, cy)) p.block(2 * cx + 1, 2 * cy + 1, 2, 2);
+                const bool head = (cx == x[0] && cy == y[0]) || (cx == x[1] && cy == y[1]);
+                if (!taken(cx, cy)) continue;
+                if (head) {
+                    p.set(2 * cx + 1, 2 * cy + 1);
+                    p.set(2 * cx + 2, 2 * cy + 2);
+                } else {
+                    p.block(2 * cx + 1, 2 * cy + 1, 2, 2);
+                }
             }
         }
         return p;
@@ -397,7 +405,7 @@ Ending playRound(Game& game, Player& p1, Player& p2, Model& m, long limit = 2000
         const bool last = game.play.cpu.PC == game.overAt;
         if (!last) end.longest[computers > 0] = std::max(end.longest[computers > 0], work);
         end.late += !last && work > 8 * kStepTicks;
-        if (!last && work > 8 * kStepTicks + 40 + 48 * computers) {
+        if (!last && work > 8 * kStepTicks + 48 + 48 * computers) {
             end.fault = "a step took " + std::to_string(work) + " instructions";
             return end;
         }
@@ -581,8 +589,8 @@ TEST_P(CyclesCrashes, EndTheRoundWhereTheCycleRunsIntoALitCell) {
     const Side hit = game.side(c.crashed == 1 ? 0 : 1);
     EXPECT_EQ(hit.x, c.cell[0]);
     EXPECT_EQ(hit.y, c.cell[1]);
-    // The cells run into blink, off and on three times; nothing else
-    // changes. (Two that met in one cell blink it once.)
+    // The cells run into blink, turned over and back three times; nothing
+    // else changes. (Two that met in one cell blink it once.)
     std::vector<std::pair<int, int>> hits;
     for (int s = 0; s < 2; ++s) {
         const bool met = s == 0 && (game.crashes() & 4) != 0;
@@ -600,9 +608,11 @@ TEST_P(CyclesCrashes, EndTheRoundWhereTheCycleRunsIntoALitCell) {
         shown = lit;
         Picture now = field;
         for (const auto& [hx, hy] : hits) {
-            for (int i = 0; i < 2; ++i) {
-                for (int j = 0; j < 2; ++j)
-                    now.pixel[((pixelOf(hy, 32) + j) & 31) * 64 + ((pixelOf(hx, 64) + i) & 63)] = shown;
+            for (int i = 0; i < 2 && changes % 2 == 1; ++i) {
+                for (int j = 0; j < 2; ++j) {
+                    bool& pixel = now.pixel[((pixelOf(hy, 32) + j) & 31) * 64 + ((pixelOf(hx, 64) + i) & 63)];
+                    pixel = !pixel;
+                }
             }
         }
         ASSERT_EQ(differences(now, game), "") << "blink " << changes;
@@ -642,6 +652,8 @@ TEST(Cycles, ALitPixelAheadIsACrash) {
     EXPECT_EQ(game.side(0).y, 7);
     EXPECT_TRUE(game.play.lit(26, 16)) << "the pixel is lit again at once";
     EXPECT_FALSE(game.play.lit(25, 15)) << "the rest of the cell stays dark";
+    EXPECT_TRUE(game.play.lit(23, 15) && game.play.lit(24, 16)) << "P1's head stays where it was";
+    EXPECT_FALSE(game.play.lit(24, 15)) << "a head, not trail";
 }
 
 // The first second after power-on with no key: the title and nothing
