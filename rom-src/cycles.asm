@@ -24,13 +24,15 @@
 ; after every instruction that draws, so the game is written for that:
 ; - A step is paced with the delay timer: it starts when the timer has run
 ;   out and sets it again at once, 10 ticks (80 instructions, 160 ms). Two
-;   people's moves take about 55 instructions, a computer's a few more, and
-;   one that has to try other ways up to about 40 more; a key pressed just
-;   before the step is noted first, about 35.
-; - The screen is the field. A cycle moves by drawing its head (two
-;   pixels, corner to corner) in its next cell; the collision flag (VF
-;   after DRW) says whether that cell was lit already, by a wall, a trail
-;   or the other head. Then the cell it left is filled in as trail. A cell found lit is drawn again at once, two
+;   people's moves take about 60 instructions, a computer's a few more; a
+;   computer that has to try other ways takes up to about 45 more, and a
+;   key pressed just before the step is noted first, about 35 (the games'
+;   tests print how often a step runs long).
+; - The screen is the field. A cycle moves by filling in its head's cell
+;   as trail and drawing its head (two pixels, corner to corner) in the
+;   next cell; the collision flag (VF after DRW) says whether that cell was
+;   lit already, by a wall, a trail or the other head. A cycle that has
+;   crashed shows no head. A cell found lit is drawn again at once, two
 ;   instructions later, so it stays lit. The computer looks no further: it
 ;   tries its ways in turn the same way, and takes the first that is free.
 ; - Keys: while the step waits, a look every few instructions takes each
@@ -312,6 +314,7 @@ move:
         LD   V2, V3             ; the first turn noted; the second moves up
         LD   V3, V1
 person:
+        CALL leave
         CALL go
         LD   VF, V0
         LD   V0, 0
@@ -322,6 +325,7 @@ person:
 ; if it can; where ahead is lit, it turns to the side of the field's middle
 ; (one time in four the other side) and, that being lit too, the other way.
 computer:
+        CALL leave
         LD   VD, V4             ; where it stands (the queue is unused)
         LD   V3, V5
         LD   V9, V2             ; straight on, still to try (V9 is free in a step)
@@ -382,9 +386,8 @@ side_chance:
 go_from:
         LD   V4, VD
         LD   V5, V3
-; From cell V4 V5 one step the way V2: V0 = 0 when the cell was free, its
-; head drawn there and the cell left filled in as trail; V0 = 1 and nothing
-; changed when it was lit.
+; From cell V4 V5 one step the way V2: V0 = 0 and its head drawn there when
+; the cell was free, V0 = 1 and nothing changed when it was lit.
 go:
         LD   I, steps
         ADD  I, V2
@@ -393,21 +396,18 @@ go:
         ADD  V5, V1
         LD   V7, K              ; nowarn
         LD   I, head
+        LD   V0, 0
         DRW  V4, V5, 2
         SNE  VF, 0
-        JP   go_on
+        RET
         DRW  V4, V5, 2          ; lit already: lit again at once
         LD   V0, 1
         RET
-go_on:
-        SUB  V4, V0
-        SUB  V5, V1
+
+; The cell a cycle leaves (V4 V5): its head becomes trail.
+leave:
         LD   I, behind
-        DRW  V4, V5, 2          ; the cell left: its head becomes trail
-        ADD  V4, V0
-        ADD  V5, V1
-        LD   V7, K              ; nowarn
-        LD   V0, 0
+        DRW  V4, V5, 2
         RET
 
 ; P2 has crashed into cell V4 V5; if P1 is there (having moved there or

@@ -215,7 +215,8 @@ struct Model {
         // Trails fill their cells; a head is two pixels, corner to corner.
         for (int cx = 0; cx < kColumns; ++cx) {
             for (int cy = 0; cy < kRows; ++cy) {
-                const bool head = (cx == x[0] && cy == y[0]) || (cx == x[1] && cy == y[1]);
+                const bool head =
+                    (!crashed[0] && cx == x[0] && cy == y[0]) || (!crashed[1] && cx == x[1] && cy == y[1]);
                 if (!taken(cx, cy)) continue;
                 if (head) {
                     p.set(2 * cx + 1, 2 * cy + 1);
@@ -231,6 +232,7 @@ struct Model {
     bool lit[kColumns + 2][kRows + 2] = {};
     int x[2] = {7, 23}, y[2] = {7, 7};
     int way[2] = {kRight, kLeft};
+    bool crashed[2] = {false, false};  // (a cycle that crashed shows no head)
     int steps = 0;
 };
 
@@ -337,6 +339,7 @@ struct Ending {
     std::string fault;
     long longest[2] = {0, 0};  // the longest step's work: people only, with a computer
     int late = 0;              // steps whose work outlasted their ticks
+    int flickers = 0;          // in the round, as RomPlay counts them
 };
 
 // Checks the step the game has just made against the model, and moves the
@@ -359,6 +362,7 @@ std::string checkStep(Model& m, const Game& game, const int cpu[2], const Asked&
                     return who + "(the computer) crashed with a way free";
             }
         }
+        m.crashed[s] = taken[s];
         if (!taken[s]) {
             m.light(r.x, r.y);
             m.x[s] = r.x;
@@ -369,6 +373,7 @@ std::string checkStep(Model& m, const Game& game, const int cpu[2], const Asked&
     }
     const bool met = taken[1] && target[1][0] == target[0][0] && target[1][1] == target[0][1];
     const int expected = (taken[0] || met ? 1 : 0) | (taken[1] ? 2 : 0) | (met ? 4 : 0);
+    m.crashed[0] = taken[0];  // met head-on, P1 has moved: its head shows
     if (game.crashes() != expected)
         return "crashes " + std::to_string(game.crashes()) + ", the model says " + std::to_string(expected);
     ++m.steps;
@@ -388,6 +393,7 @@ Ending playRound(Game& game, Player& p1, Player& p2, Model& m, long limit = 2000
     };
     p1.plan(m, game.step());
     p2.plan(m, game.step());
+    const std::size_t shownBefore = game.play.presentations.size();
     const long stop = game.step() + limit;
     while (game.step() < stop) {
         if (!game.runTo(game.stepAt, stop - game.step())) break;
@@ -418,6 +424,9 @@ Ending playRound(Game& game, Player& p1, Player& p2, Model& m, long limit = 2000
         asked.stepped();
         if (game.play.cpu.PC == game.overAt) {
             end.crashed = game.crashes() & 3;
+            RomPlay round = game.play;
+            round.presentations.erase(round.presentations.begin(), round.presentations.begin() + shownBefore);
+            end.flickers = round.flickers();
             return end;
         }
         end.fault = differences(m.picture(), game);
@@ -506,7 +515,8 @@ TEST_P(CyclesMatches, EveryStepIsTheModelsAndEveryResultItsScore) {
     }
     Player p1(c.p1, 0, seed * 7 + 1), p2(c.p2, 1, seed * 7 + 2);
     int score[2] = {0, 0};
-    int rounds = 0, draws = 0;
+    int rounds = 0, draws = 0, late = 0, steps = 0, flickers = 0;
+    long longest[2] = {0, 0};
     for (int match = 0; match < 2; ++match) {
         while (score[0] < 5 && score[1] < 5) {
             Model m;
@@ -514,10 +524,21 @@ TEST_P(CyclesMatches, EveryStepIsTheModelsAndEveryResultItsScore) {
             ASSERT_EQ(end.fault, "") << "seed " << seed << ", round " << rounds + 1;
             ++rounds;
             draws += end.crashed == 3;
+            late += end.late;
+            flickers += end.flickers;
+            steps += m.steps;
+            for (int k = 0; k < 2; ++k) longest[k] = std::max(longest[k], end.longest[k]);
             if (end.crashed == 1) ++score[1];
             if (end.crashed == 2) ++score[0];
             ASSERT_EQ(checkResult(game, end.crashed, score), "") << "round " << rounds;
-            if (match == 1) return;  // the next match has begun and played a round
+            if (match == 1) {
+                // The next match has begun and played a round.
+                std::cout << rounds << " rounds (" << draws << " drawn), " << steps << " steps, " << late
+                          << " of them longer than their ticks; the longest took " << longest[0]
+                          << " instructions with people only, " << longest[1] << " with a computer\n";
+                EXPECT_EQ(flickers, 0) << "something vanished for a visible moment during a round";
+                return;
+            }
             next(game, 0x1, score[0] < 5 && score[1] < 5 ? game.waitAt : game.keysUpAt);
         }
         // The match is over: the title again, both sides the computer's
@@ -652,8 +673,7 @@ TEST(Cycles, ALitPixelAheadIsACrash) {
     EXPECT_EQ(game.side(0).y, 7);
     EXPECT_TRUE(game.play.lit(26, 16)) << "the pixel is lit again at once";
     EXPECT_FALSE(game.play.lit(25, 15)) << "the rest of the cell stays dark";
-    EXPECT_TRUE(game.play.lit(23, 15) && game.play.lit(24, 16)) << "P1's head stays where it was";
-    EXPECT_FALSE(game.play.lit(24, 15)) << "a head, not trail";
+    EXPECT_TRUE(game.play.lit(23, 15) && game.play.lit(24, 15)) << "P1's last cell is trail";
 }
 
 // The first second after power-on with no key: the title and nothing
