@@ -64,13 +64,13 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME korvelle)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "The Korvelle developers <maintainers@users.noreply.c-seed-32d66c8a.example>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "CHIP-8 interpreter with a window, a keypad and four games")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "CHIP-8 interpreter with a window, a keypad and five games")
 set(CPACK_PACKAGE_DESCRIPTION "Korvelle runs CHIP-8 programs (ROMs) in a 256 x 128 window, with the
 left-hand 4 x 4 block of the keyboard as the machine's keypad. It starts
 with an open-file dialog in a folder of the user's own; a cancel plays the
-bundled Pong, and Bricks, Snake and Blocks are bundled too. It comes with
-an assembler, a disassembler and a headless
-runner for writing ROMs.")
+bundled Pong, and Bricks, Snake, Blocks and Light Cycles are bundled
+too. It comes with an assembler, a disassembler and a headless runner for
+writing ROMs.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # Debian files emulators under otherosfs; games is for what lives in /usr/games.

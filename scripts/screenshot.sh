@@ -5,7 +5,7 @@
 # from a folder whose rom/pong is a copy of it, and a short plan of key
 # presses plays it first.
 #   scripts/screenshot.sh [GAME] [KORVELLE-BINARY] [OUTPUT.png]
-# GAME is pong (the default), bricks, snake or blocks.
+# GAME is pong (the default), bricks, snake, blocks or cycles.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 game=${1:-pong}
@@ -17,7 +17,8 @@ case "$game" in
     bricks) plan="s:0.1 -:1 a:0.6 -:2 d:0.4 -:3" ;;
     snake) plan="-:2 w:0.1 -:1.5 d:0.1 -:1 s:0.1 -:0.7" ;;
     blocks) plan="a:0.1 -:0.3 a:0.1 -:0.3 s:1.7 -:2 d:0.1 -:0.3 w:0.1 -:0.3 s:1.7 -:2 w:0.1 -:1.5" ;;
-    *) echo "usage: scripts/screenshot.sh [pong|bricks|snake|blocks] [KORVELLE-BINARY] [OUTPUT.png]" >&2; exit 2 ;;
+    cycles) plan="e:0.1 -:1.4 2:0.1 -:0.6 e:0.1 -:0.9 w:0.1 -:1.1 e:0.1 -:0.5 2:0.1 -:0.4" ;;
+    *) echo "usage: scripts/screenshot.sh [pong|bricks|snake|blocks|cycles] [KORVELLE-BINARY] [OUTPUT.png]" >&2; exit 2 ;;
 esac
 rom=$PWD/rom/$game
 source tests/x11/x11.sh

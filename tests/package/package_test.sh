@@ -30,7 +30,7 @@ check "the copyright file, the metainfo and every manual page give the MIT licen
              grep -qF '<project_license>MIT</project_license>' '$unpacked'/usr/share/metainfo/*.metainfo.xml &&
              for page in '$unpacked'/usr/share/man/man1/korvelle*.1.gz; do zgrep -q 'MIT licence' \"\$page\" || exit 1; done"
 check "every bundled game is installed" \
-    bash -c "for game in pong keypad bricks snake blocks; do [ -s '$unpacked/usr/share/korvelle/rom/'\$game ] || exit 1; done"
+    bash -c "for game in pong keypad bricks snake blocks cycles; do [ -s '$unpacked/usr/share/korvelle/rom/'\$game ] || exit 1; done"
 check "appstreamcli validates the software-centre listing" \
     bash -c "appstreamcli validate --no-net '$unpacked'/usr/share/metainfo/*.metainfo.xml"
 check "which launches the menu entry" \

@@ -106,7 +106,9 @@ check "korvelle-dis: a ROM named in Cyrillic" \
 "${RUN[@]}" "$work/понг" --steps 100 >"$work/понг.screen" 2>"$work/err"
 check "korvelle-run: a ROM named in Cyrillic" grep -qxE '[#.]{64}' "$work/понг.screen"
 
-for rom in pong keypad blocks snake bricks; do
+# Every bundled ROM, whatever the list of games holds.
+for path in "$root"/rom/*; do
+    rom=$(basename "$path")
     "${DIS[@]}" "$root/rom/$rom" --addresses >"$work/$rom.asm"
     "${ASM[@]}" "$work/$rom.asm" -o "$work/$rom.again" 2>/dev/null
     check "korvelle-dis: rom/$rom comes back byte for byte" cmp -s "$work/$rom.again" "$root/rom/$rom"

@@ -19,7 +19,7 @@ std::vector<std::uint8_t> reassembled(const std::string& source) {
 }
 
 TEST(Disassembler, EveryBundledRomRoundTripsByteForByte) {
-    for (const char* name : {"pong", "keypad", "blocks", "snake", "bricks"}) {
+    for (const char* name : {"pong", "keypad", "blocks", "snake", "bricks", "cycles"}) {
         std::vector<std::uint8_t> rom;
         std::string error;
         ASSERT_TRUE(readRomImage(std::string(KORVELLE_SOURCE_DIR) + "/rom/" + name, rom, error)) << error;

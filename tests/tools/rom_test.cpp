@@ -32,7 +32,8 @@ TEST_P(BundledRom, CommittedBinaryIsItsAssembledSource) {
         << "rom/" << name << " is out of date: assemble rom-src/" << name << ".asm again";
 }
 
-INSTANTIATE_TEST_SUITE_P(Roms, BundledRom, testing::Values("pong", "keypad", "blocks", "snake", "bricks"));
+INSTANTIATE_TEST_SUITE_P(Roms, BundledRom,
+                         testing::Values("pong", "keypad", "blocks", "snake", "bricks", "cycles"));
 
 // The files of rom/ that the repository holds (git tracks), or nothing when
 // the tree is no git checkout.
@@ -66,7 +67,7 @@ TEST(BundledRoms, TheRepositoryKeepsNothingButRomsInRom) {
         EXPECT_LE(std::filesystem::file_size(path), 3584u) << name;
         EXPECT_TRUE(std::filesystem::exists(kRoot + "/rom-src/" + name + ".asm")) << name;
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"blocks", "bricks", "keypad", "pong", "snake"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"blocks", "bricks", "cycles", "keypad", "pong", "snake"}));
 }
 
 // A bundled ROM run as korvelle-run runs it, seed 7; the holds of each run

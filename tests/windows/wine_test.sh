@@ -17,7 +17,7 @@ source "$HERE/scenarios.sh"
 (cd "$WORK" && cmake -E tar xf "$ZIP")
 RUN_DIR=$WORK/korvelle
 check "the zip holds one folder with the program, SDL2.dll, the ROMs, a README and the notices" \
-    bash -c "cd '$RUN_DIR' && ls korvelle.exe SDL2.dll rom/pong rom/keypad rom/blocks rom/bricks rom/snake README.txt LICENSE.txt SDL2-LICENSE.txt \
+    bash -c "cd '$RUN_DIR' && ls korvelle.exe SDL2.dll rom/pong rom/keypad rom/blocks rom/bricks rom/snake rom/cycles README.txt LICENSE.txt SDL2-LICENSE.txt \
              mingw-w64-LICENSE.txt >/dev/null"
 check "mingw-w64's notice covers winpthreads, which is linked in" \
     grep -q 'winpthreads' "$RUN_DIR/mingw-w64-LICENSE.txt"
