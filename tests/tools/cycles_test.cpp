@@ -424,9 +424,7 @@ Ending playRound(Game& game, Player& p1, Player& p2, Model& m, long limit = 2000
         asked.stepped();
         if (game.play.cpu.PC == game.overAt) {
             end.crashed = game.crashes() & 3;
-            RomPlay round = game.play;
-            round.presentations.erase(round.presentations.begin(), round.presentations.begin() + shownBefore);
-            end.flickers = round.flickers();
+            end.flickers = game.play.flickers(shownBefore);
             return end;
         }
         end.fault = differences(m.picture(), game);

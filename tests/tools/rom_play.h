@@ -86,10 +86,10 @@ struct RomPlay {
     }
     // A presentation that only takes pixels away, followed by one that
     // lights pixels 3 to 12 instructions later: something vanished from
-    // the window for a visible moment.
-    int flickers() const {
+    // the window for a visible moment. Counted from presentation from on.
+    int flickers(std::size_t from = 0) const {
         int count = 0;
-        for (std::size_t i = 0; i + 1 < presentations.size(); ++i) {
+        for (std::size_t i = from; i + 1 < presentations.size(); ++i) {
             const Presentation& away = presentations[i];
             if (away.lit != 0 || away.removed == 0) continue;
             for (std::size_t j = i + 1; j < presentations.size(); ++j) {
