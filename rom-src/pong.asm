@@ -54,7 +54,7 @@
 ; In memory: the scores, the hits of the rally, the computer's target row
 ; and the column at which it starts for it, and whether two play.
 
-FRAME       = 11        ; delay-timer ticks per frame (16 ms each)
+FRAME       = 10        ; delay-timer ticks per frame (16 ms each)
 SERVE_PAUSE = 45        ; ticks between a point and the next serve
 END_PAUSE   = 50        ; ticks after the end before a key counts (0.8 s)
 WIN         = 9         ; the score that wins
