@@ -76,8 +76,8 @@ Y_MIDDLE    = 36
 MOVE_DOWN   = 2         ; a paddle moves two rows a frame
 MOVE_UP     = 0xFE
 SERVE_HOLD  = 5         ; frames the ball waits in the middle before a serve
-AIM_BACK    = 3         ; the computer aims its top row this far above the ball
-AIM_SPREAD  = 1         ; and up to this much lower, at random (a mask); it
+AIM_SPREAD  = 1         ; the computer aims its top row 3 rows above the ball
+                        ; and up to this much lower, at random (a mask); it
                         ; stops within a row of its aim, so it meets the
                         ; ball one to four rows below its top
 REACT_FROM  = 36        ; it starts for the ball once it passes a column
@@ -347,7 +347,8 @@ ball_on:
 
 ; The ball meets a paddle V0 rows below its top: the slope by that row (the
 ; middle row keeps the ball's way up or down), and every fourth hit of the
-; rally a column a frame faster, up to four. V5 becomes the speed, unsigned.
+; rally a column a frame faster, up to four. V5 becomes the speed, unsigned;
+; V1 is lost.
 bounce:
         LD   I, slopes
         ADD  I, V0
@@ -362,28 +363,19 @@ bounce:
 sloped:
         LD   V6, V0
         LD   I, hits
-        LD   V0, [I]
+        LD   V1, [I]            ; V0 the hits so far, V1 the speed
         ADD  V0, 1
-        LD   I, hits
-        LD   [I], V0
         LD   VB, 3
         AND  VB, V0
-        LD   V0, V5
-        LD   V5, 0x80
-        AND  V5, V0
-        SNE  V5, 0
-        JP   went_right
-        LD   V5, 0
-        SUB  V5, V0             ; the speed of a ball that went left
-        JP   speed_known
-went_right:
-        LD   V5, V0
-speed_known:
         SNE  VB, 0
-        SNE  V5, 4
+        SNE  V1, 4
         JP   faster_done
-        ADD  V5, 1
+        ADD  V1, 1
 faster_done:
+        LD   I, hits
+        LD   [I], V1
+        LD   V5, V1
+speed_known:
         LD   V9, K              ; nowarn
         RET
 
@@ -442,35 +434,14 @@ predict:
         LD   V0, [I]            ; the rise or fall on the way, in half rows
         ADD  V0, V2
         ADD  V0, 96 - Y_TOP     ; the half rows below the top, plus 96
-fold:
-        LD   VB, 95
-        SUBN VB, V0             ; VF = 1: 96 or more
-        SE   VF, 1
-        JP   folded
-        LD   V0, VB
-        ADD  V0, -1
-        JP   fold
-folded:
-        LD   VB, 48
-        SUBN VB, V0             ; VF = 1: past the bottom, mirrored
-        SE   VF, 1
-        JP   mirrored
-        LD   VB, 96
-        SUB  VB, V0
-        LD   V0, VB
-mirrored:
-        SHR  V0
-        ADD  V0, PADDLE_TOP - AIM_BACK  ; the row, less how far up the paddle aims
+        LD   I, aim_by_fall
+        ADD  I, V0
+        LD   V0, [I]
         RND  VB, AIM_SPREAD
         ADD  V0, VB
-        LD   VB, PADDLE_TOP - 1
-        SUB  VB, V0             ; VF = 1: above the field
-        SE   VF, 0
-        LD   V0, PADDLE_TOP
-        LD   VB, PADDLE_LOW
-        SUB  VB, V0             ; VF = 0: at or below the lowest place
-        SNE  VF, 0
-        LD   V0, PADDLE_LOW
+        LD   I, in_field
+        ADD  I, V0
+        LD   V0, [I]
         LD   I, aim_top
         LD   [I], V0
         RND  V0, REACT_SPREAD
@@ -526,8 +497,12 @@ serve:
         SE   V0, 0
         LD   V5, 0xFE
         LD   V0, 0
+        LD   VB, 2
         LD   I, hits
-        LD   [I], V0
+        LD   [I], V0            ; no hits yet
+        LD   V0, VB
+        LD   I, speed
+        LD   [I], V0            ; two columns a frame
         LD   V0, SERVE_HOLD
         LD   I, hold
         LD   [I], V0
@@ -661,6 +636,31 @@ travel_left:
         db 0x00, 0x0F, 0x1E, 0x2D, 0xC4, 0xD3, 0xE2, 0xF1  ; step 4: 15 frames
 travel_serve:
         db 0x00, 0x0E, 0x1C, 0x2A, 0xC8, 0xD6, 0xE4, 0xF2  ; step 2: 14 frames
+; The computer's aimed top row (before its random part) by where the ball
+; arrives: the half rows below the field's top plus 96, with the ball's
+; mirrorings at the top and the bottom folded in (a period of 96), less
+; 3 rows.
+aim_by_fall:
+        db 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10
+        db 11, 11, 12, 12, 13, 13, 14, 14, 15, 15, 16, 16, 17, 17, 18, 18
+        db 19, 19, 20, 20, 21, 21, 22, 22, 23, 23, 24, 24, 25, 25, 26, 26
+        db 27, 26, 26, 25, 25, 24, 24, 23, 23, 22, 22, 21, 21, 20, 20, 19
+        db 19, 18, 18, 17, 17, 16, 16, 15, 15, 14, 14, 13, 13, 12, 12, 11
+        db 11, 10, 10, 9, 9, 8, 8, 7, 7, 6, 6, 5, 5, 4, 4, 3
+        db 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10
+        db 11, 11, 12, 12, 13, 13, 14, 14, 15, 15, 16, 16, 17, 17, 18, 18
+        db 19, 19, 20, 20, 21, 21, 22, 22, 23, 23, 24, 24, 25, 25, 26, 26
+        db 27, 26, 26, 25, 25, 24, 24, 23, 23, 22, 22, 21, 21, 20, 20, 19
+        db 19, 18, 18, 17, 17, 16, 16, 15, 15, 14, 14, 13, 13, 12, 12, 11
+        db 11, 10, 10, 9, 9, 8, 8, 7, 7, 6, 6, 5, 5, 4, 4, 3
+        db 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10
+        db 11, 11, 12, 12, 13, 13, 14, 14, 15, 15, 16, 16, 17, 17, 18, 18
+        db 19, 19, 20, 20, 21, 21, 22, 22, 23, 23, 24, 24, 25, 25, 26, 26
+        db 27, 26, 26, 25, 25, 24, 24, 23, 23, 22, 22, 21, 21, 20, 20, 19
+; A paddle top row (up to 28) kept in the field.
+in_field:
+        db 6, 6, 6, 6, 6, 6, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15
+        db 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 26, 26
 ; Words, four pixels a letter and a column between.
 word_pong:
         db 0xE0, 0x90, 0xE0, 0x80, 0x80 ; P
@@ -724,6 +724,7 @@ score_left:
 score_right:
         db 0
 hits:   db 0                    ; the rally's hits so far
+speed:  db 2                    ; and the ball's columns a frame
 hold:   db 0                    ; frames the ball still waits before a serve
 players:
         db 0                    ; 1: the right paddle's keys were used
