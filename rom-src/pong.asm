@@ -10,9 +10,9 @@
 ; Keys: the left paddle moves up with 1 and down with Q (keypad 1 and 4); the
 ; right paddle up with 4 and down with R (keypad C and D). While neither of
 ; the right paddle's keys is pressed, the computer moves the right paddle: it
-; works out where the ball will arrive, a little off, and moves there one
-; row a frame once the ball has passed a point of its own choosing past the
-; middle. A game in which the right paddle's keys were used is a game of two
+; works out where the ball will arrive, a little off, and moves there two
+; rows a frame once the ball has passed a column of its own choosing past
+; the middle, so a fast, steep ball can beat it. A game in which the right paddle's keys were used is a game of two
 ; players.
 ;
 ; Where the ball meets a paddle sets its slope: the end rows send it away
@@ -34,8 +34,8 @@
 ;   a paddle whose key is down, or was pressed since the last frame, but not
 ;   for what is left of a hold that moved it last frame. So a tap of 40 ms
 ;   moves it exactly once, a hold moves it every frame, and it stops within
-;   a frame of the release. Through the frame's work LD VD, K notes the
-;   highest key held every few instructions. That it does not wait for a
+;   a frame of the release. Through the frame's work LD V9, K notes the
+;   highest key held every 20 instructions or less. That it does not wait for a
 ;   key is meant: those lines say nowarn.
 ; - The ball never enters a paddle: it is tested against the paddles' new
 ;   places, and where it would reach a paddle's column, it turns round there
@@ -43,19 +43,19 @@
 
 ; Registers
 ;   V0 V1 V2  scratch; V1 V2 this frame's move of the left and the right
-;             paddle (0, MOVE_UP or MOVE_DOWN, or one row for the computer)
+;             paddle (0, MOVE_UP or MOVE_DOWN)
 ;   V3 V4     the ball's column, and its row in half rows (row x 2)
 ;   V5 V6     the ball's step across (columns) and down (half rows), signed
 ;   V7 V8     the left and the right paddle's top row
-;   V9 VA     the left and the right paddle's move noted since the last frame
+;   V9 VA     the key noted for the left and the right paddle since the
+;             last frame (0: none; V9 also takes any key LD K notes)
 ;   VB        scratch: a column to draw at
 ;   VC VE     the key that moved the left and the right paddle last frame
-;   VD        the highest key noted during the frame's work (NO_KEY: none)
-; In memory: the scores, the hits of the rally, the computer's target row
-; and the column at which it starts for it, and whether two play.
+; In memory: the scores, the hits and the speed of the rally, the serve's
+; wait, the computer's aimed top row and the column from which it goes
+; there, and whether two play.
 
 FRAME       = 10        ; delay-timer ticks per frame (16 ms each)
-SERVE_PAUSE = 45        ; ticks between a point and the next serve
 END_PAUSE   = 50        ; ticks after the end before a key counts (0.8 s)
 WIN         = 9         ; the score that wins
 NO_KEY      = 0xFF

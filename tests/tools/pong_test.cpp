@@ -45,15 +45,15 @@ struct Pong : RomPlay {
     int ballRow() const { return cpu.V[kBallY] / 2; }
     // Runs until PC is at the address, at most limit instructions.
     template <typename Keys>
-    bool runTo(std::uint16_t address, long limit, Keys keys) {
-        for (long i = 0; i < limit; ++i) {
+    bool runTo(std::uint16_t address, std::int64_t limit, Keys keys) {
+        for (std::int64_t i = 0; i < limit; ++i) {
             run(1, keys);
             if (cpu.PC == address) return true;
         }
         return false;
     }
-    bool runTo(std::uint16_t address, long limit, unsigned held = 0) {
-        return runTo(address, limit, [held](long) { return held; });
+    bool runTo(std::uint16_t address, std::int64_t limit, unsigned held = 0) {
+        return runTo(address, limit, [held](std::int64_t) { return held; });
     }
     // From the title, a key that moves no paddle starts the game.
     void start() {
@@ -240,7 +240,7 @@ struct Game {
 // five rows. Left and right give the keys of each side (right may give none:
 // the computer plays).
 template <typename Left, typename Right>
-Game playGame(Pong& pong, Left& left, Right& right, long limit = 3000000) {
+Game playGame(Pong& pong, Left& left, Right& right, std::int64_t limit = 3000000) {
     Game game;
     const std::uint16_t serveAt = pongLabel("serve");
     const std::uint16_t bouncedAt = pongLabel("speed_known");
@@ -254,10 +254,10 @@ Game playGame(Pong& pong, Left& left, Right& right, long limit = 3000000) {
                              std::to_string(pong.step);
         }
     };
-    const long end = pong.step + limit;
+    const std::int64_t end = pong.step + limit;
     while (pong.step < end && game.fault.empty()) {
         const int scores = pong.score(true) + pong.score(false);
-        pong.run(1, [&](long) { return left.keys(pong) | right.keys(pong); });
+        pong.run(1, [&](std::int64_t) { return left.keys(pong) | right.keys(pong); });
         if (pong.cpu.PC == serveAt) firstWay = true;
         if (pong.score(true) + pong.score(false) != scores) {
             game.servesMissed += firstWay;
@@ -294,7 +294,7 @@ struct Nobody {
 // Whole games against the computer, and on odd seeds of two players (the
 // predicting player on one side, the lazy one on the other), each followed
 // by a new one started by a key after the end: the screen is what the state
-// says at every frame, a paddle is always five rows long, nothing vanishes,
+// says at every frame, a paddle is always five rows std::int64_t, nothing vanishes,
 // and the result names the winner.
 class PongGames : public testing::TestWithParam<unsigned> {};
 
@@ -383,11 +383,11 @@ TEST(Pong, TheTitleWaitsForAKey) {
 
 // The left paddle's top after a hold of the key for length instructions
 // begun offset instructions into a frame (the ball still waits to be served).
-int topAfterHold(unsigned held, long offset, long length) {
+int topAfterHold(unsigned held, std::int64_t offset, std::int64_t length) {
     Pong pong;
     pong.start();
     pong.run(offset);
-    pong.run(length, [held](long) { return bit(held); });
+    pong.run(length, [held](std::int64_t) { return bit(held); });
     pong.run(3 * kFrame);
     return pong.cpu.V[kLeftY];
 }
@@ -397,7 +397,7 @@ int topAfterHold(unsigned held, long offset, long length) {
 // times, and it stops within a frame of the release.
 TEST(Pong, APaddleMovesOncePerTapAndStopsWhenReleased) {
     const int start = topAfterHold(kLeftDown, 0, 0);
-    for (long offset = 0; offset < kFrame; ++offset) {
+    for (std::int64_t offset = 0; offset < kFrame; ++offset) {
         EXPECT_EQ(topAfterHold(kLeftDown, offset, 20), start + 2) << "Q held 20 at +" << offset;
         EXPECT_EQ(topAfterHold(kLeftUp, offset, 20), start - 2) << "1 held 20 at +" << offset;
     }
@@ -422,12 +422,12 @@ TEST_P(PongPaddles, MoveWhileTheirKeyIsHeldAndStopAtTheWall) {
     Pong pong;
     pong.start();
     const int before = pong.cpu.V[c.paddleRegister];
-    pong.run(300, [&](long) { return bit(c.key); });
+    pong.run(300, [&](std::int64_t) { return bit(c.key); });
     EXPECT_NE(pong.cpu.V[c.paddleRegister], before) << "the paddle moved";
-    pong.run(3000, [&](long) { return bit(c.key); });
+    pong.run(3000, [&](std::int64_t) { return bit(c.key); });
     EXPECT_EQ(pong.cpu.V[c.paddleRegister], c.wall);
     for (int row = 0; row < 5; ++row) EXPECT_TRUE(pong.lit(c.column, c.wall + row)) << row;
-    EXPECT_FALSE(pong.lit(c.column, c.wall == 6 ? 11 : 25)) << "and is five rows long";
+    EXPECT_FALSE(pong.lit(c.column, c.wall == 6 ? 11 : 25)) << "and is five rows std::int64_t";
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, PongPaddles,
@@ -444,7 +444,7 @@ TEST(Pong, PointsAreShownAndServedToTheLoserUntilNineWins) {
     pong.start();
     const std::uint16_t serveAt = pongLabel("serve");
     int points = 0;
-    const auto holdUp = [](long) { return bit(kLeftUp); };  // the left paddle sits at the top
+    const auto holdUp = [](std::int64_t) { return bit(kLeftUp); };  // the left paddle sits at the top
     int leftScore = 0, rightScore = 0;
     while (!pong.over() && pong.step < 1000000) {
         pong.run(1, holdUp);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <deque>
 #include <fstream>
@@ -77,7 +78,7 @@ struct SnakeGame {
 
     // One instruction with the keys of the mask held.
     void step1(unsigned held) {
-        play.run(1, [held](long) { return held; });
+        play.run(1, [held](std::int64_t) { return held; });
         step = play.step;
         queued += cpu.PC == queueAt;
         if (cpu.PC == waitAt && inStep) stepEnded();
@@ -102,7 +103,7 @@ struct SnakeGame {
                 // A pixel dark for a visible moment (3 or more instructions)
                 // and lit again soon after blinked; the clear of a new game
                 // is no blink.
-                const long dark = play.step - darkSince[i];
+                const std::int64_t dark = play.step - darkSince[i];
                 if (darkSince[i] >= 0 && dark >= 3 && dark <= 12) ++blinks;
                 darkSince[i] = -1;
             } else if (!on && was[i]) {
@@ -120,12 +121,12 @@ struct SnakeGame {
             vanished += i % 64 < 32 && litAtStep[i] && cpu.display[i] && darkInStep[i];
         inStep = false;
     }
-    void run(long steps, unsigned held = 0) {
-        for (long i = 0; i < steps; ++i) step1(held);
+    void run(std::int64_t steps, unsigned held = 0) {
+        for (std::int64_t i = 0; i < steps; ++i) step1(held);
     }
     // Runs until PC is at the address, at most limit instructions.
-    bool runTo(std::uint16_t address, long limit, unsigned held = 0) {
-        for (long i = 0; i < limit; ++i) {
+    bool runTo(std::uint16_t address, std::int64_t limit, unsigned held = 0) {
+        for (std::int64_t i = 0; i < limit; ++i) {
             step1(held);
             if (cpu.PC == address) return true;
         }
@@ -142,12 +143,12 @@ struct SnakeGame {
 
     RomPlay play;
     CPU& cpu = play.cpu;
-    long step = 0;
+    std::int64_t step = 0;
     int blinks = 0;
     int vanished = 0;
-    long changes = 0;  // steps begun and presentations
+    std::int64_t changes = 0;  // steps begun and presentations
     bool was[2048] = {};
-    long darkSince[2048];
+    std::int64_t darkSince[2048];
     std::uint8_t litAtStep[2048] = {};
     bool darkInStep[2048] = {};
     bool inStep = false;
@@ -159,7 +160,7 @@ struct SnakeGame {
     const std::uint16_t endAt = snakeLabel("the_end");
     const std::uint16_t keysUpAt = snakeLabel("keys_up");
     const std::uint16_t queueAt = snakeLabel("queue");
-    long queued = 0;  // keys that reached the turn queue's routine
+    std::int64_t queued = 0;  // keys that reached the turn queue's routine
 };
 
 // The screen as the model says it must be: the wall, the title, the score,
@@ -204,7 +205,7 @@ struct Model {
     std::string ending;
     std::vector<int> foods;  // where each piece after the first was put
     // The delay-timer ticks of each frame, by the snake's length.
-    std::map<int, std::vector<long>> ticksByLength;
+    std::map<int, std::vector<std::int64_t>> ticksByLength;
 
     unsigned keys() const { return keysSinceMove | keysBefore | keysLong; }
     bool onSnake(int cell) const { return std::find(body.begin(), body.end(), cell) != body.end(); }
@@ -391,10 +392,10 @@ struct Player {
     Player(unsigned seed, int endAt, bool spiral) : random(seed), endAt(endAt), spiral(spiral) {}
 
     // The keys to hold at this instruction.
-    unsigned keys(long step) const { return step >= pressFrom && step < pressTo ? pressed : 0u; }
+    unsigned keys(std::int64_t step) const { return step >= pressFrom && step < pressTo ? pressed : 0u; }
 
     // The model has just moved (or a game has just begun): plan the next press.
-    void plan(const Model& model, long step) {
+    void plan(const Model& model, std::int64_t step) {
         const int column = model.head() & 15, row = model.head() >> 4;
         spiralling = spiralling ||
                      (model.score >= endAt && spiral && column >= 3 && column <= 13 && row >= 3 && row <= 13);
@@ -404,8 +405,8 @@ struct Player {
         } else if (model.score < endAt || spiral) {
             want = steer(model);
         }
-        pressFrom = step + std::uniform_int_distribution<long>(0, 1)(random);
-        pressTo = pressFrom + std::uniform_int_distribution<long>(19, 40)(random);
+        pressFrom = step + std::uniform_int_distribution<std::int64_t>(0, 1)(random);
+        pressTo = pressFrom + std::uniform_int_distribution<std::int64_t>(19, 40)(random);
         if (want != model.way) {
             pressed = bit(keyOf(want));
         } else if (std::uniform_int_distribution<int>(0, 7)(random) == 0) {
@@ -445,25 +446,27 @@ struct Player {
     int endAt;
     bool spiral;
     bool spiralling = false;
-    long pressFrom = 0, pressTo = 0;
+    std::int64_t pressFrom = 0, pressTo = 0;
     unsigned pressed = 0;
 };
 
 // A player that makes the given turns, one a move, then goes straight on,
 // holding the keys of always all the while.
 struct Script {
-    void plan(const Model& model, long step) {
+    void plan(const Model& model, std::int64_t step) {
         const std::size_t move = model.body.size() - kStartLength + moves++;
         pressed = always;
         if (move < ways.size() && ways[move] != model.way) pressed |= bit(keyOf(ways[move]));
         pressFrom = step + 5;
     }
-    unsigned keys(long step) const { return step >= pressFrom && step < pressFrom + 25 ? pressed : always; }
+    unsigned keys(std::int64_t step) const {
+        return step >= pressFrom && step < pressFrom + 25 ? pressed : always;
+    }
 
     std::vector<int> ways;
     unsigned always = 0;
     std::size_t moves = 0;
-    long pressFrom = 0;
+    std::int64_t pressFrom = 0;
     unsigned pressed = 0;
 };
 
@@ -472,14 +475,14 @@ struct Script {
 // the rules. Returns a fault, or "" with the model as the game ended
 // (model.ending "wall" or "snake").
 template <typename Plan>
-std::string playToTheEnd(SnakeGame& game, Plan& player, Model& model, long limit) {
+std::string playToTheEnd(SnakeGame& game, Plan& player, Model& model, std::int64_t limit) {
     if (model.food == -1) model.food = Model::foodInGrid(game);
     player.plan(model, game.step);
-    const long end = game.step + limit;
-    long checked = -1;
-    long frameStart = -1;
+    const std::int64_t end = game.step + limit;
+    std::int64_t checked = -1;
+    std::int64_t frameStart = -1;
     int frameTicks = 0, scoreAtStart = 0, chasesAtStart = 0;
-    long queuedAtStart = 0;
+    std::int64_t queuedAtStart = 0;
     while (game.step < end) {
         const unsigned held = player.keys(game.step);
         model.keysSinceMove |= held;
@@ -513,8 +516,8 @@ std::string playToTheEnd(SnakeGame& game, Plan& player, Model& model, long limit
             // more work), lasted as many: late by at most the wait's loop, a
             // turn taken from the queue, and each key that reached the
             // queue's routine.
-            const long length = game.step - frameStart;
-            const long late = 8 + 6 + 21 * (game.queued - queuedAtStart);
+            const std::int64_t length = game.step - frameStart;
+            const std::int64_t late = 8 + 6 + 21 * (game.queued - queuedAtStart);
             if (frameStart >= 0 && model.score == scoreAtStart && model.chases == chasesAtStart &&
                 (length <= 8 * (frameTicks - 1) || length > 8 * frameTicks + late))
                 return "a step of " + std::to_string(frameTicks) + " ticks lasted " + std::to_string(length) +
@@ -682,7 +685,8 @@ INSTANTIATE_TEST_SUITE_P(
 // A game begun with the random generator seeded, and played by a Player
 // of the given plan to its end, or for limit instructions.
 struct Played {
-    Played(unsigned seed, int endAt, bool spiral, long limit) : game(seed), player(seed, endAt, spiral) {
+    Played(unsigned seed, int endAt, bool spiral, std::int64_t limit)
+        : game(seed), player(seed, endAt, spiral) {
         fault = playToTheEnd(game, player, model, limit);
     }
     Begun game;
@@ -721,10 +725,10 @@ TEST(Snake, ThePaceRisesWithTheLength) {
     ASSERT_EQ(played.fault, "");
     ASSERT_GE(model.score, 32) << "the player grew the snake; it ended on the " << model.ending << " at "
                                << model.head();
-    long before = 1000;
+    std::int64_t before = 1000;
     for (const auto& [length, ticks] : model.ticksByLength) {
         ASSERT_FALSE(ticks.empty());
-        for (long t : ticks) EXPECT_EQ(t, ticks.front()) << "a steady pace at length " << length;
+        for (std::int64_t t : ticks) EXPECT_EQ(t, ticks.front()) << "a steady pace at length " << length;
         EXPECT_LE(ticks.front(), before) << "no slower at length " << length;
         before = ticks.front();
     }
@@ -737,7 +741,7 @@ TEST(Snake, ThePaceRisesWithTheLength) {
 }
 
 // Instructions in a step at the opening pace.
-constexpr long kStep = 11 * 8;
+constexpr std::int64_t kStep = 11 * 8;
 
 // A game begun and run to the start of its first step, with the keys of
 // held held.
@@ -748,9 +752,9 @@ struct AtFirstStep : Begun {
 // The row of the head after a tap of 40 ms (20 passes of the main loop) of
 // the keys tapped, offset instructions after the first step began, with
 // the keys of held held all the while.
-int rowAfterTap(long offset, unsigned tapped, unsigned held) {
+int rowAfterTap(std::int64_t offset, unsigned tapped, unsigned held) {
     AtFirstStep snake(held);
-    const long from = snake.step + offset;
+    const std::int64_t from = snake.step + offset;
     snake.run(offset, held);
     while (snake.step < from + 20) snake.step1(tapped | held);
     snake.run(3 * kStep, held);
@@ -764,7 +768,7 @@ TEST(Snake, EveryShortTapTurnsTheSnake) {
     for (unsigned held : {0u, bit(kRight.key), bit(kLeft.key)}) {
         const int untouched = rowAfterTap(0, 0, held);
         EXPECT_EQ(untouched, 8) << "the held key turns nothing";
-        for (long offset = 0; offset < kStep; offset += 3) {
+        for (std::int64_t offset = 0; offset < kStep; offset += 3) {
             EXPECT_LT(rowAfterTap(offset, bit(kUp.key), held), untouched) << "5 tapped at +" << offset;
             EXPECT_GT(rowAfterTap(offset, bit(kDown.key), held), untouched) << "8 tapped at +" << offset;
         }
@@ -789,7 +793,7 @@ class SnakeTurns : public testing::TestWithParam<TurnsCase> {};
 // turn. The snake may make one more move straight on before the first turn.
 TEST_P(SnakeTurns, QueueAtEveryTiming) {
     const TurnsCase& c = GetParam();
-    for (long offset = 0; offset < kStep; ++offset) {
+    for (std::int64_t offset = 0; offset < kStep; ++offset) {
         AtFirstStep snake;
         snake.run(offset);
         std::vector<int> moves;
@@ -815,8 +819,8 @@ TEST_P(SnakeTurns, QueueAtEveryTiming) {
                c.ways.front() != kRight.step)
             ++first;
         const std::vector<int> made(
-            moves.begin() + static_cast<long>(std::min(first, moves.size())),
-            moves.begin() + static_cast<long>(std::min(first + c.ways.size(), moves.size())));
+            moves.begin() + static_cast<std::int64_t>(std::min(first, moves.size())),
+            moves.begin() + static_cast<std::int64_t>(std::min(first + c.ways.size(), moves.size())));
         EXPECT_EQ(made, c.ways) << "taps begun " << offset << " instructions into the step";
     }
 }
