@@ -465,6 +465,29 @@ TEST(Pong, PointsAreShownAndServedToTheLoserUntilNineWins) {
     EXPECT_EQ(pong.flickers(), 0);
 }
 
+// A key held through the last point, or pressed in the moment after it,
+// starts nothing: the result stands until all keys are up and a key is
+// pressed again.
+TEST(Pong, AKeyAtTheEndDoesNotSkipTheResult) {
+    Pong pong;
+    pong.start();
+    const auto holdUp = [](std::int64_t) { return bit(kLeftUp); };  // the computer wins every point
+    while (!pong.over() && pong.step < 1000000) pong.run(1, holdUp);
+    ASSERT_TRUE(pong.over());
+    pong.run(3000, holdUp);
+    EXPECT_TRUE(pong.over()) << "a key held from before the end";
+    EXPECT_EQ(screenFault(pong, Phase::kEnd), "");
+    Pong again;
+    again.start();
+    while (!again.over() && again.step < 1000000) again.run(1, holdUp);
+    again.run(100);
+    again.run(100, [](std::int64_t) { return bit(0x5); });  // during the pause
+    again.run(2000);
+    EXPECT_TRUE(again.over()) << "a key pressed and let go in the pause";
+    ASSERT_TRUE(again.runTo(again.frameAt, 3000, bit(0x5)));
+    EXPECT_EQ(again.score(true) + again.score(false), 0) << "a new game";
+}
+
 // The runner's screen after a fixed script, pinned. After a change to the
 // game, the golden file is made again by
 //   korvelle-run rom/pong --steps 6230 --seed 7 --hold 1@500-900 --hold 4@1500-2600
