@@ -80,6 +80,7 @@ AIM_SPREAD  = 1         ; the computer aims its top row 3 rows above the ball
                         ; and up to this much lower, at random (a mask); it
                         ; stops within a row of its aim, so it meets the
                         ; ball one to four rows below its top
+PREDICT_NEXT = 0xFE     ; in aim_column: the aim is to be worked out
 REACT_FROM  = 36        ; it starts for the ball once it passes a column
 REACT_SPREAD = 15       ; from REACT_FROM to REACT_FROM + this (a mask)
 
@@ -329,7 +330,9 @@ at_left:
         JP   right_scores
         CALL bounce
         LD   V1, BALL_LEFT
-        CALL predict
+        LD   V0, PREDICT_NEXT   ; the computer works it out next frame
+        LD   I, aim_column
+        LD   [I], V0
 
 ; The ball's new place, then its old one erased.
 ball_on:
@@ -386,6 +389,8 @@ computer:
         LD   V9, K              ; nowarn
         LD   I, aim_top
         LD   V1, [I]            ; V0 the aimed top row, V1 the column to start
+        SNE  V1, PREDICT_NEXT
+        JP   computer_predicts
         LD   VB, V0
         SUB  V1, V3             ; VF = 1: the ball is not there yet
         SE   VF, 0
@@ -404,6 +409,16 @@ computer:
         AND  VB, V0
         SE   VB, 0
         LD   V2, MOVE_DOWN
+        RET
+
+; In the frame after the left paddle's hit, the computer works out where the
+; ball will arrive instead of moving: the ball still stands where it was
+; hit, and the hit's own frame has work enough.
+computer_predicts:
+        LD   V1, V3
+        LD   V2, V4
+        CALL predict
+        LD   V2, 0
         RET
 
 ; A right paddle key was used: this game is one of two players.
