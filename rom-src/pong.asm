@@ -55,7 +55,7 @@
 ; wait, the computer's aimed top row and the column from which it goes
 ; there, and whether two play.
 
-FRAME       = 10        ; delay-timer ticks per frame (16 ms each)
+FRAME       = 12        ; delay-timer ticks per frame (16 ms each)
 END_PAUSE   = 50        ; ticks after the end before a key counts (0.8 s)
 WIN         = 9         ; the score that wins
 NO_KEY      = 0xFF

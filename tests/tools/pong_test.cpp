@@ -28,7 +28,7 @@ std::uint16_t pongLabel(const std::string& label) {
 // rows), V7 V8 the paddles' top rows; the scores and the rest in memory.
 constexpr int kBallX = 3, kBallY = 4, kBallDx = 5, kBallDy = 6, kLeftY = 7, kRightY = 8;
 constexpr unsigned kLeftUp = 0x1, kLeftDown = 0x4, kRightUp = 0xC, kRightDown = 0xD;
-constexpr int kFrame = 10 * 8;  // instructions a frame
+constexpr int kFrame = 12 * 8;  // instructions a frame
 
 constexpr unsigned bit(unsigned k) {
     return 1u << k;
