@@ -30,8 +30,9 @@
 ; after every instruction that draws, so the game is written for that:
 ; - A step is paced with the delay timer: it starts when the timer has run
 ;   out and sets it again at once. A step takes 78 instructions (88 when it
-;   turns), so 10 ticks is the fastest pace; a step that eats (the score and
-;   the new food besides) takes about 130, so that one step comes late.
+;   turns, which at the fastest pace comes 16 ms late), so 10 ticks is the
+;   fastest pace; a step that eats (the score and the new food besides)
+;   takes about 130, so that one step comes late.
 ; - Nothing vanishes: the new head is drawn first, then the old head becomes
 ;   a body cell by erasing only the pixels a body cell lacks, then the tail
 ;   goes. A score digit is erased and redrawn back to back.
@@ -64,7 +65,7 @@
 EMPTY       = 0
 WALL        = 1
 FOOD        = 2
-UP          = 4         ; ways: offsets into the 4-byte tables; opposite ways sum to 20
+UP          = 4         ; ways: offsets into the 4-byte tables
 LEFT        = 8
 RIGHT       = 12
 DOWN        = 16
