@@ -1,58 +1,88 @@
 ; Pong for Korvelle: two paddles, a ball, two scores; the first side to
-; score 9 wins, and any key then starts a new game.
+; score 9 wins.
+;
+; The title shows the field, the paddles and PONG; nothing moves until a key
+; is pressed. The first serve follows a short pause. After the last point
+; the result stands (YOU WIN or CPU WINS against the computer, LEFT WINS or
+; RIGHT WINS when two played) and keys count again only after a moment;
+; then, once all keys are up, any key starts a new game.
 ;
 ; Keys: the left paddle moves up with 1 and down with Q (keypad 1 and 4); the
 ; right paddle up with 4 and down with R (keypad C and D). While neither of
-; the right paddle's keys is pressed, the right paddle follows the ball by
-; itself, a little slower than a player can, so one person can play.
+; the right paddle's keys is pressed, the computer moves the right paddle: it
+; works out where the ball will arrive, a little off, and moves there two
+; rows a frame once the ball has passed a column of its own choosing past
+; the middle, so a fast, steep ball can beat it. A game in which the right paddle's keys were used is a game of two
+; players.
+;
+; Where the ball meets a paddle sets its slope: the end rows send it away
+; steeply, the next ones less, the middle row flattest. Every fourth hit of
+; a rally the ball goes one column a frame faster, up to four. After a point
+; the ball waits in the middle, then is served from there towards the side
+; that lost it, slowly and nearly flat, so both paddles can reach it.
 ;
 ; The machine runs about 500 instructions per second and shows the screen
 ; after every instruction that draws, so the game is written for that:
 ; - A frame is paced with the delay timer: it starts when the timer has run
 ;   out and sets it again, so the speed stays steady.
-; - Nothing vanishes: every new place is drawn before the old ones are
-;   erased, at the end of the frame. A paddle moves by drawing its two new
-;   rows and erasing its two vacated ones; a score digit is erased and
-;   redrawn back to back.
-; - A key acts soon: the paddles move first in the frame, before the ball.
-; - No tap is lost: LD VE, K notes the highest key held, every few
-;   instructions all through the frame and while it waits, and the next
-;   frame uses what was noted. That it does not wait for a key is meant:
-;   those lines say nowarn.
+; - A paddle moves in one draw: a sprite with the rows it gains and the rows
+;   it leaves, so it never shows longer or shorter than five rows. The ball
+;   is drawn at its new place before it is erased from the old one; a score
+;   digit is erased and redrawn back to back.
+; - A key acts once per press, and at once: while the frame waits, the four
+;   paddle keys are tested one by one every 15 instructions; a frame moves
+;   a paddle whose key is down, or was pressed since the last frame, but not
+;   for what is left of a hold that moved it last frame. So a tap of 40 ms
+;   moves it exactly once, a hold moves it every frame, and it stops within
+;   a frame of the release. Through the frame's work LD V9, K notes the
+;   highest key held every 20 instructions or less. That it does not wait for a
+;   key is meant: those lines say nowarn.
 ; - The ball never enters a paddle: it is tested against the paddles' new
-;   places, and where it would enter one, it turns round instead.
+;   places, and where it would reach a paddle's column, it turns round there
+;   if the paddle covers its row, or the point is scored.
 
 ; Registers
-;   V0      scratch
-;   V1 V2   this frame's move of the left and the right paddle (0, UP or DOWN)
-;   V3 V4   the ball's column and row, as drawn
-;   V5 V6   the ball's step across (RIGHT or LEFT) and down (DOWN or UP)
-;   V7 V8   the left and the right paddle's top row
-;   V9 VA   the left and the right score
-;   VB VC   the ball's next column and row
-;   VD      scratch: a column to draw at
-;   VE      the highest key noted since the last frame (NO_KEY: none)
+;   V0 V1 V2  scratch; V1 V2 this frame's move of the left and the right
+;             paddle (0, MOVE_UP or MOVE_DOWN)
+;   V3 V4     the ball's column, and its row in half rows (row x 2)
+;   V5 V6     the ball's step across (columns) and down (half rows), signed
+;   V7 V8     the left and the right paddle's top row
+;   V9 VA     the key noted for the left and the right paddle since the
+;             last frame (0: none; V9 also takes any key LD K notes)
+;   VB        scratch: a column to draw at
+;   VC VE     the key that moved the left and the right paddle last frame
+; In memory: the scores, the hits and the speed of the rally, the serve's
+; wait, the computer's aimed top row and the column from which it goes
+; there, and whether two play.
 
-FRAME       = 9         ; delay-timer ticks per frame (16 ms each)
-SERVE_PAUSE = 40        ; ticks between a point and the next serve
+FRAME       = 12        ; delay-timer ticks per frame (16 ms each)
+END_PAUSE   = 50        ; ticks after the end before a key counts (0.8 s)
 WIN         = 9         ; the score that wins
 NO_KEY      = 0xFF
-TOP         = 6         ; first row of the playing field
-BOTTOM      = 30        ; last row of the playing field (row 31 stays dark)
+Y_TOP       = 12        ; the first row of the field (6), in half rows
+Y_BOTTOM    = 60        ; the last row of the field (30; row 31 stays dark)
 PADDLE_TOP  = 6         ; highest paddle position
 PADDLE_LOW  = 26        ; lowest paddle position (5 rows: 26..30)
+PADDLE_MID  = 16        ; where the computer waits
 LEFT_X      = 2
 RIGHT_X     = 60
+BALL_LEFT   = 3         ; the ball's columns lie between the paddles
+BALL_RIGHT  = 59
 LEFT_DIGIT  = 24        ; columns of the score digits
 RIGHT_DIGIT = 36
-RIGHT       = 2         ; ball steps
-LEFT        = 0xFE
-DOWN        = 1
-UP          = 0xFF
-MOVE_DOWN   = 2         ; paddle moves: two rows a frame
+MIRROR_TOP  = 24        ; a half row above the field comes back as 24 - it
+MIRROR_BOTTOM = 120     ; one below it as 120 - it
+Y_MIDDLE    = 36
+MOVE_DOWN   = 2         ; a paddle moves two rows a frame
 MOVE_UP     = 0xFE
-FLIP_DX     = 0xFC      ; RIGHT xor LEFT
-MISS_ROWS   = 251       ; 256 - 5: adding it to (row - paddle top) carries when the row is not on the paddle
+SERVE_HOLD  = 5         ; frames the ball waits in the middle before a serve
+AIM_SPREAD  = 1         ; the computer aims its top row 3 rows above the ball
+                        ; and up to this much lower, at random (a mask); it
+                        ; stops within a row of its aim, so it meets the
+                        ; ball one to four rows below its top
+PREDICT_NEXT = 0xFE     ; in aim_column: the aim is to be worked out
+REACT_FROM  = 36        ; it starts for the ball once it passes a column
+REACT_SPREAD = 15       ; from REACT_FROM to REACT_FROM + this (a mask)
 
 start:
         ; The first draw follows the clear at once: nothing stays blank.
@@ -65,270 +95,466 @@ dots_next:
         ADD  V0, 8
         SE   V0, 64
         JP   dots_next
-        LD   V9, 0
-        LD   VA, 0
-        LD   V0, 0
-        LD   VD, LEFT_DIGIT
-        LD   F, V0
-        DRW  VD, V0, 5
-        LD   VD, RIGHT_DIGIT
-        DRW  VD, V0, 5
         LD   V7, 14
         LD   V8, 14
         LD   I, bar
-        LD   VD, LEFT_X
-        DRW  VD, V7, 5
-        LD   VD, RIGHT_X
-        DRW  VD, V8, 5
-        LD   V5, RIGHT
-        LD   V3, 32
-        LD   V4, 18
-        LD   V6, DOWN
-        DRW  V3, V4, 1
-        LD   VE, NO_KEY
-        JP   pause
+        LD   VB, LEFT_X
+        DRW  VB, V7, 5
+        LD   VB, RIGHT_X
+        DRW  VB, V8, 5
+        CALL title
+title_wait:
+        LD   V0, NO_KEY
+        LD   V0, K              ; nowarn
+        SNE  V0, NO_KEY
+        JP   title_wait
+        ; The scores come, then the title goes.
+        LD   V0, 0
+        LD   F, V0
+        LD   VB, LEFT_DIGIT
+        DRW  VB, V0, 5
+        LD   VB, RIGHT_DIGIT
+        DRW  VB, V0, 5
+        CALL title
+        JP   new_game
 
-; Waiting for the frame's timer, keys noted all the while.
+; After the end: each score becomes 0 (erased and redrawn back to back),
+; the result goes, and a new game starts at once.
+restart:
+        LD   V1, 0
+        LD   I, score_left
+        LD   V0, [I]
+        LD   VB, LEFT_DIGIT
+        LD   F, V0
+        DRW  VB, V1, 5
+        LD   F, V1
+        DRW  VB, V1, 5
+        LD   I, score_right
+        LD   V0, [I]
+        LD   VB, RIGHT_DIGIT
+        LD   F, V0
+        DRW  VB, V1, 5
+        LD   F, V1
+        DRW  VB, V1, 5
+        CALL result
+new_game:
+        LD   V0, 0
+        LD   I, score_left
+        LD   [I], V0            ; both scores 0
+        LD   I, score_right
+        LD   [I], V0
+        LD   I, players
+        LD   [I], V0
+        RND  V0, 1              ; the first serve goes either way
+        LD   V5, 1
+        SE   V0, 0
+        LD   V5, 0xFF
+        LD   V3, 0xFF           ; no ball yet
+        LD   V9, 0
+        LD   VA, 0
+        LD   VC, 0
+        LD   VE, 0
+        JP   serve
+
+; Waiting for the frame's timer, the paddle keys tested one by one all the
+; while: V1 V2 are the keys of each paddle down at this test (0: none), V9 VA
+; the last noted since the frame began.
 wait:
-        LD   VE, K              ; nowarn
+        LD   V1, 0
+        LD   V2, 0
+        LD   V0, 0x1
+        SKNP V0
+        LD   V1, V0
+        LD   V0, 0x4
+        SKNP V0
+        LD   V1, V0
+        LD   V0, 0xC
+        SKNP V0
+        LD   V2, V0
+        LD   V0, 0xD
+        SKNP V0
+        LD   V2, V0
+        SE   V1, 0
+        LD   V9, V1
+        SE   V2, 0
+        LD   VA, V2
         LD   V0, DT
         SE   V0, 0
         JP   wait
 
-; One frame. The paddles move first, each one's new rows drawn as soon as
-; its move is known. The ball is then tested against the paddles'
-; new places, so that a paddle that arrives in time returns it, and it never
-; enters a paddle's column: where it reaches that column past the paddle,
-; the point is scored instead. The old places are erased last.
-; I points at bar all through a frame: every other sprite's draw ends by
-; pointing it back there.
+; One frame. Each paddle moves by the key down at the last test, or else by
+; one noted since the last frame unless that is the key that moved it then
+; (what is left of that hold); the computer moves the right one while its
+; keys are untouched. The ball is then tested against the paddles' new
+; places.
 frame:
         LD   V0, FRAME
         LD   DT, V0
-
-        ; The paddles' moves as the keys noted ask, and the left paddle's as
-        ; its keys are held now (a right key held would hide a left one
-        ; from K). A move that would leave the field is taken back; the rows
-        ; gained are drawn at once: rows 3 and 4 of the new place after a
-        ; move down, rows 0 and 1 after one up.
-        LD   V1, 0
-        LD   V2, 0
-        SNE  VE, 0x1
-        LD   V1, MOVE_UP
-        SNE  VE, 0x4
-        LD   V1, MOVE_DOWN
-        SNE  VE, 0xC
-        LD   V2, MOVE_UP
-        SNE  VE, 0xD
-        LD   V2, MOVE_DOWN
-        LD   VE, NO_KEY
-        LD   VE, K              ; nowarn
-        LD   V0, 0x1
-        SKNP V0
-        LD   V1, MOVE_UP
-        LD   V0, 0x4
-        SKNP V0
-        LD   V1, MOVE_DOWN
-        ADD  V7, V1
-        SNE  V7, PADDLE_TOP - 2
-        JP   left_back
-        SNE  V7, PADDLE_LOW + 2
-        JP   left_back
+        LD   V9, K              ; nowarn
+        SNE  VA, 0              ; a right key noted during the work
+        LD   VA, V9
+        SNE  VA, VE
+        LD   VA, 0
+        SNE  V2, 0
+        LD   V2, VA
+        LD   VE, V2
+        LD   VA, 0
+        SNE  V9, VC
+        LD   V9, 0
         SNE  V1, 0
-        JP   right_paddle
-        LD   VD, LEFT_X
+        LD   V1, V9
+        LD   VC, V1
+        LD   V9, 0
+        LD   I, left_way
+        ADD  I, V1
+        LD   V0, [I]
+        LD   V1, V0             ; the left paddle's move
+        LD   V9, K              ; nowarn
+        SNE  V1, 0
+        JP   left_done
+        ADD  V7, V1
+        LD   V0, V7
+        ADD  V0, -PADDLE_TOP
+        LD   VB, PADDLE_LOW - PADDLE_TOP + 1
+        SUB  VB, V0             ; VF = 1: the paddle stays in the field
+        SE   VF, 0
+        JP   left_draw
+        SUB  V7, V1
+        JP   left_done
+left_draw:
         LD   V0, V7
         SNE  V1, MOVE_DOWN
-        ADD  V0, 3
-        DRW  VD, V0, 2
-
-        ; The right paddle the same way; while its keys are untouched, the
-        ; computer moves it, on about half of the frames a step towards
-        ; the ball.
-right_paddle:
-        LD   VE, K              ; nowarn
+        ADD  V0, -2
+        LD   VB, LEFT_X
+        LD   I, move2
+        DRW  VB, V0, 7
+left_done:
+        LD   I, right_way
+        ADD  I, V2
+        LD   V0, [I]
+        LD   V2, V0             ; the right paddle's move, by its keys
         SE   V2, 0
-        JP   right_move
-        RND  V0, 1
-        SE   V0, 0
-        JP   right_move
-        LD   V0, V8
-        ADD  V0, 2              ; the paddle's middle row
-        SUB  V0, V4             ; VF = 1: the middle is below the ball
-        SNE  V0, 0
-        JP   right_move
-        LD   V2, MOVE_DOWN
-        SE   VF, 0
-        LD   V2, MOVE_UP
-right_move:
-        ADD  V8, V2
-        SNE  V8, PADDLE_TOP - 2
-        JP   right_back
-        SNE  V8, PADDLE_LOW + 2
-        JP   right_back
+        CALL two_players
+        SNE  V2, 0
+        CALL computer
+        LD   V9, K              ; nowarn
         SNE  V2, 0
         JP   ball
-        LD   VD, RIGHT_X
+        ADD  V8, V2
+        LD   V0, V8
+        ADD  V0, -PADDLE_TOP
+        LD   VB, PADDLE_LOW - PADDLE_TOP + 1
+        SUB  VB, V0
+        SE   VF, 0
+        JP   right_draw
+        SUB  V8, V2
+        JP   ball
+right_draw:
         LD   V0, V8
         SNE  V2, MOVE_DOWN
-        ADD  V0, 3
-        DRW  VD, V0, 2
-        JP   ball
-left_back:
-        SUB  V7, V1
-        LD   V1, 0
-        JP   right_paddle
-right_back:
-        SUB  V8, V2
-        LD   V2, 0
+        ADD  V0, -2
+        LD   VB, RIGHT_X
+        LD   I, move2
+        DRW  VB, V0, 7
 
-        ; The ball's next place; it turns at the top and bottom rows.
+        ; The ball waits in the middle for a few frames before a serve.
 ball:
-        LD   VE, K              ; nowarn
-        LD   VB, V3
-        ADD  VB, V5
-        LD   VC, V4
-        ADD  VC, V6
-        SNE  VC, TOP
-        LD   V6, DOWN
-        SNE  VC, BOTTOM
-        LD   V6, UP
-
-        ; In a paddle's column it turns round where the paddle covers its
-        ; row, and scores for the other side where it does not.
-        SE   VB, LEFT_X
-        SNE  VB, RIGHT_X
-        JP   paddle_columns
-        JP   ball_on
-paddle_columns:
-        LD   VE, K              ; nowarn
-        SNE  VB, RIGHT_X
-        JP   right_column
-        LD   V0, VC
-        SUB  V0, V7
-        JP   paddle_column
-right_column:
-        LD   V0, VC
-        SUB  V0, V8
-paddle_column:
-        LD   VD, MISS_ROWS
-        ADD  V0, VD             ; VF = 0: the paddle covers that row
+        LD   V9, K              ; nowarn
+        LD   I, hold
+        LD   V0, [I]
+        SNE  V0, 0
+        JP   ball_moves
+        ADD  V0, -1
+        LD   I, hold
+        LD   [I], V0
+        LD   V9, K              ; nowarn
+        JP   wait
+ball_moves:
+        LD   V1, V3
+        ADD  V1, V5             ; the next column
+        LD   V2, V4
+        ADD  V2, V6             ; the next half row
+        ; Off the top or the bottom row it is mirrored back, and turns.
+        LD   V0, V2
+        ADD  V0, -Y_TOP
+        LD   VB, Y_BOTTOM - Y_TOP + 1
+        SUB  VB, V0             ; VF = 1: inside
         SE   VF, 0
-        JP   missed
-        LD   V0, FLIP_DX
-        XOR  V5, V0
-        LD   VB, V3
-        ADD  VB, V5
+        JP   ball_inside
+        LD   V0, MIRROR_BOTTOM
+        LD   VB, Y_MIDDLE
+        SUB  VB, V2             ; VF = 1: off the top
+        SE   VF, 0
+        LD   V0, MIRROR_TOP
+        SUB  V0, V2
+        LD   V2, V0
+        LD   V0, 0
+        SUB  V0, V6
+        LD   V6, V0
+ball_inside:
+        ; At a paddle's column it turns round where the paddle covers its
+        ; row, and scores for the other side where it does not.
+        LD   V9, K              ; nowarn
+        LD   V0, V1
+        ADD  V0, -BALL_LEFT
+        LD   VB, BALL_RIGHT - BALL_LEFT + 1
+        SUB  VB, V0
+        SE   VF, 0
+        JP   ball_on
+        LD   V9, K              ; nowarn
+        LD   V0, V2
+        SHR  V0                 ; the ball's row
+        LD   VB, 0x80
+        AND  VB, V5
+        SE   VB, 0
+        JP   at_left
+        SUB  V0, V8
+        LD   VB, 5
+        SUB  VB, V0             ; VF = 1: the paddle covers the row
+        SE   VF, 1
+        JP   left_scores
+        CALL bounce
+        LD   V1, BALL_RIGHT
+        LD   V0, 0
+        SUB  V0, V5
+        LD   V5, V0
+        LD   V0, 0xFF           ; the computer waits for the ball to come back
+        LD   I, aim_column
+        LD   [I], V0
+        JP   ball_on
+at_left:
+        SUB  V0, V7
+        LD   VB, 5
+        SUB  VB, V0
+        SE   VF, 1
+        JP   right_scores
+        CALL bounce
+        LD   V1, BALL_LEFT
+        LD   V0, PREDICT_NEXT   ; the computer works it out next frame
+        LD   I, aim_column
+        LD   [I], V0
 
-; The ball's new place, then its old one and the paddles' vacated rows are
-; erased.
+; The ball's new place, then its old one erased.
 ball_on:
-        DRW  VB, VC, 1
-        DRW  V3, V4, 1
-        LD   V3, VB
-        LD   V4, VC
-        CALL paddle_losses
+        LD   V0, V2
+        SHR  V0
+        LD   VB, V4
+        SHR  VB
+        LD   I, dot
+        DRW  V1, V0, 1
+        DRW  V3, VB, 1
+        LD   V3, V1
+        LD   V4, V2
+        LD   V9, K              ; nowarn
         JP   wait
 
-; Erases the two rows that each paddle left this frame: the two above its
-; new place after a move down, the two below after a move up.
-paddle_losses:
-        SNE  V1, 0
-        JP   right_loss
-        LD   VD, LEFT_X
-        LD   V0, V7
-        ADD  V0, 5
-        SNE  V1, MOVE_DOWN
-        ADD  V0, 0xF9           ; 5 - 7: the two rows above
-        DRW  VD, V0, 2
-right_loss:
-        LD   VE, K              ; nowarn
-        SNE  V2, 0
-        RET
-        LD   VD, RIGHT_X
-        LD   V0, V8
-        ADD  V0, 5
-        SNE  V2, MOVE_DOWN
-        ADD  V0, 0xF9
-        DRW  VD, V0, 2
+; The ball meets a paddle V0 rows below its top: the slope by that row (the
+; middle row keeps the ball's way up or down), and every fourth hit of the
+; rally a column a frame faster, up to four. V5 becomes the speed, unsigned;
+; V1 is lost.
+bounce:
+        LD   I, slopes
+        ADD  I, V0
+        LD   V0, [I]
+        SE   V0, 0
+        JP   sloped
+        LD   V0, 1
+        LD   VB, 0x80
+        AND  VB, V6
+        SE   VB, 0
+        LD   V0, 0xFF
+sloped:
+        LD   V6, V0
+        LD   I, hits
+        LD   V1, [I]            ; V0 the hits so far, V1 the speed
+        ADD  V0, 1
+        LD   VB, 3
+        AND  VB, V0
+        SNE  VB, 0
+        SNE  V1, 4
+        JP   faster_done
+        ADD  V1, 1
+faster_done:
+        LD   I, hits
+        LD   [I], V1
+        LD   V5, V1
+speed_known:
+        LD   V9, K              ; nowarn
         RET
 
-missed:
-        SNE  VB, LEFT_X
-        JP   right_scores
+; Where the computer goes: the middle, or where it aims once the ball comes
+; its way past the column it chose; two rows a frame, and not at all within
+; a row of it.
+computer:
+        LD   V9, K              ; nowarn
+        LD   I, aim_top
+        LD   V1, [I]            ; V0 the aimed top row, V1 the column to start
+        SNE  V1, PREDICT_NEXT
+        JP   computer_predicts
+        LD   VB, V0
+        SUB  V1, V3             ; VF = 1: the ball is not there yet
+        SE   VF, 0
+        LD   VB, PADDLE_MID
+        LD   V0, V8
+        SUB  V0, VB
+        LD   V2, 0
+        SNE  V0, 0
+        RET
+        SNE  V0, 1
+        RET
+        SNE  V0, 0xFF
+        RET
+        LD   V2, MOVE_UP
+        LD   VB, 0x80
+        AND  VB, V0
+        SE   VB, 0
+        LD   V2, MOVE_DOWN
+        RET
+
+; In the frame after the left paddle's hit, the computer works out where the
+; ball will arrive instead of moving: the ball still stands where it was
+; hit, and the hit's own frame has work enough.
+computer_predicts:
+        LD   V1, V3
+        LD   V2, V4
+        CALL predict
+        LD   V2, 0
+        RET
+
+; A right paddle key was used: this game is one of two players.
+two_players:
+        LD   V0, 1
+        LD   I, players
+        LD   [I], V0
+        RET
+
+; The ball heads for the computer from column V1 (the left paddle's, or the
+; middle at a serve), at half row V2: where it will meet the right paddle's
+; column, mirrored at the top and the bottom as it goes, decides the top
+; row the computer aims for, a little off at random; it starts for it once
+; the ball passes a random column past the middle.
+predict:
+        LD   V0, V6
+        LD   VB, 7
+        AND  V0, VB
+        LD   VB, V5
+        ADD  VB, VB
+        ADD  VB, VB
+        ADD  VB, VB
+        ADD  V0, VB
+        LD   I, travel_left - 16
+        SE   V1, BALL_LEFT
+        LD   I, travel_serve - 16
+        ADD  I, V0
+        LD   V0, [I]            ; the rise or fall on the way, in half rows
+        ADD  V0, V2
+        ADD  V0, 96 - Y_TOP     ; the half rows below the top, plus 96
+        LD   I, aim_by_fall
+        ADD  I, V0
+        LD   V0, [I]
+        RND  VB, AIM_SPREAD
+        ADD  V0, VB
+        LD   I, in_field
+        ADD  I, V0
+        LD   V0, [I]
+        LD   I, aim_top
+        LD   [I], V0
+        RND  V0, REACT_SPREAD
+        ADD  V0, REACT_FROM
+        LD   I, aim_column
+        LD   [I], V0
+        RET
 
 ; A point: the score's digit is erased and redrawn back to back, and the
 ; ball is served towards the side that lost the point.
 left_scores:
-        LD   V0, V9
-        ADD  V0, 1
-        LD   VD, LEFT_DIGIT
-        LD   VB, 0
-        LD   F, V9
-        DRW  VD, VB, 5
-        LD   F, V0
-        DRW  VD, VB, 5
-        LD   V9, V0
-        LD   V5, RIGHT
-        SNE  V9, WIN
-        JP   left_wins
-        JP   serve
+        LD   I, score_left
+        LD   V5, 0x01           ; the ball goes right
+        JP   scores
 right_scores:
-        LD   V0, VA
-        ADD  V0, 1
-        LD   VD, RIGHT_DIGIT
-        LD   VB, 0
-        LD   F, VA
-        DRW  VD, VB, 5
+        LD   I, score_right
+        LD   V5, 0xFF
+scores:
+        LD   V0, [I]
+        LD   V2, V0
+        ADD  V2, 1
+        LD   VB, LEFT_DIGIT
+        SE   V5, 0x01
+        LD   VB, RIGHT_DIGIT
+        LD   V1, 0
         LD   F, V0
-        DRW  VD, VB, 5
-        LD   VA, V0
-        LD   V5, LEFT
-        SNE  VA, WIN
-        JP   right_wins
+        DRW  VB, V1, 5
+        LD   F, V2
+        DRW  VB, V1, 5
+        LD   V0, V2
+        LD   I, score_left
+        SE   V5, 0x01
+        LD   I, score_right
+        LD   [I], V0
+        SNE  V2, WIN
+        JP   game_over
 
-; The new ball appears in the middle, on a random row heading up or down at
-; random, before the old one goes. A point that wins ends the game instead.
+; The new ball stands in the middle, a random row near the middle, before
+; the old one goes; it waits a few frames, then goes slowly and nearly flat
+; towards V5's side.
 serve:
-        LD   VE, K              ; nowarn
-        LD   VB, 32
-        RND  VC, 15
-        ADD  VC, 10
-        LD   V6, DOWN
-        RND  V0, 1
+        LD   V1, 32
+        RND  V2, 15
+        ADD  V2, 28             ; half rows 28..43: rows 14..21
+        LD   V0, 1
+        RND  VB, 1
+        SE   VB, 0
+        LD   V0, 0xFF
+        LD   V6, V0
+        LD   V0, 0x80
+        AND  V0, V5
+        LD   V5, 2
         SE   V0, 0
-        LD   V6, UP
-        LD   I, bar
-        DRW  VB, VC, 1
-        DRW  V3, V4, 1
-        LD   V3, VB
-        LD   V4, VC
-        CALL paddle_losses
-pause:
-        LD   V0, SERVE_PAUSE
-        LD   DT, V0
+        LD   V5, 0xFE
+        LD   V0, 0
+        LD   VB, 2
+        LD   I, hits
+        LD   [I], V0            ; no hits yet
+        LD   V0, VB
+        LD   I, speed
+        LD   [I], V0            ; two columns a frame
+        LD   V0, SERVE_HOLD
+        LD   I, hold
+        LD   [I], V0
+        LD   V0, 0xFF           ; the computer waits in the middle
+        LD   I, aim_column
+        LD   [I], V0
+        SNE  V5, 2
+        CALL predict
+        LD   V0, V2
+        SHR  V0
+        LD   I, dot
+        DRW  V1, V0, 1
+        SE   V3, 0xFF           ; no old ball at the start of a game
+        CALL erase_ball
+        LD   V3, V1
+        LD   V4, V2
         JP   wait
 
-; The end of a game: WIN under the winner's score, the ball gone; any key,
-; pressed once all keys are up, starts a new game.
-left_wins:
-        LD   VD, 16
-        JP   game_over
-right_wins:
-        LD   VD, 34
+erase_ball:
+        LD   I, dot
+        LD   VB, V4
+        SHR  VB
+        DRW  V3, VB, 1
+        RET
+
+; The end of a game: the result in the middle, the ball gone. Keys count
+; again after a pause; any key, pressed once all keys are up, starts a new
+; game.
 game_over:
-        LD   VB, 14
-        LD   I, win_w
-        DRW  VD, VB, 5
-        ADD  VD, 6
-        LD   I, win_i
-        DRW  VD, VB, 5
-        ADD  VD, 4
-        LD   I, win_n
-        DRW  VD, VB, 5
-        LD   I, bar
-        DRW  V3, V4, 1
-        CALL paddle_losses
+        CALL result
+        CALL erase_ball
+        LD   V0, END_PAUSE
+        LD   DT, V0
+end_pause:
+        LD   V0, DT
+        SE   V0, 0
+        JP   end_pause
 keys_up:
         LD   V0, NO_KEY
         LD   V0, K              ; nowarn
@@ -338,10 +564,186 @@ key_down:
         LD   V0, K              ; nowarn
         SNE  V0, NO_KEY
         JP   key_down
-        JP   start
+        JP   restart
 
+; Draws the result, or takes it away: who won, in words a lone player
+; against the computer reads right.
+result:
+        LD   I, score_left
+        LD   V0, [I]
+        LD   V1, V0
+        LD   I, players
+        LD   V0, [I]
+        SE   V0, 0
+        JP   two_results
+        LD   I, word_you_win
+        LD   V0, 14
+        LD   VB, 49             ; 7 letters
+        SE   V1, WIN
+        JP   cpu_wins
+        JP   word
+cpu_wins:
+        LD   I, word_cpu_wins
+        LD   V0, 12
+        LD   VB, 52             ; 8 letters
+        JP   word
+two_results:
+        LD   I, word_left_wins
+        LD   V0, 10
+        LD   VB, 55             ; 9 letters
+        SE   V1, WIN
+        JP   right_wins
+        JP   word
+right_wins:
+        LD   I, word_right_wins
+        LD   V0, 7
+        LD   VB, 57             ; 10 letters
+        JP   word
+
+; Draws PONG and PRESS A KEY over the field, or takes them away.
+title:
+        LD   I, word_pong
+        LD   V0, 22
+        LD   V1, 10
+        LD   VB, 42             ; 4 letters
+        CALL word_at
+        LD   I, word_press_a_key
+        LD   V0, 5
+        LD   V1, 20
+        LD   VB, 60             ; 11 letters
+        JP   word_at
+; Draws the letters at I, five bytes each, from column V0 in row 14 (or row
+; V1 at word_at) until column VB.
+word:
+        LD   V1, 14
+word_at:
+        LD   V2, 5
+word_next:
+        DRW  V0, V1, 5
+        ADD  I, V2
+        ADD  V0, 5
+        SE   V0, VB
+        JP   word_next
+        RET
+
+; Sprites. A paddle's move of two rows: drawn at its old top to move down,
+; at its new top to move up; it lights the two rows gained and clears the
+; two left in one draw.
 bar:    db 0x80, 0x80, 0x80, 0x80, 0x80
+move2:  db 0x80, 0x80, 0, 0, 0, 0x80, 0x80
 dots:   db 0xAA
-win_w:  db 0x88, 0x88, 0xA8, 0xA8, 0x50
-win_i:  db 0xE0, 0x40, 0x40, 0x40, 0xE0
-win_n:  db 0x90, 0xD0, 0xB0, 0x90, 0x90
+dot:    db 0x80
+; The moves the keys ask for, by key: 1 and 4 for the left paddle, C and D
+; for the right one.
+left_way:
+        db 0, MOVE_UP, 0, 0, MOVE_DOWN, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0
+right_way:
+        db 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, MOVE_UP, MOVE_DOWN, 0, 0
+; The slope in half rows a frame, by the paddle row the ball meets (0 keeps
+; the way it went).
+slopes: db 0xFD, 0xFE, 0, 2, 3
+; The rise or fall of the ball on its way to the right paddle's column, in
+; half rows (a byte, negative up), at index step x 8 + (slope and 7): from
+; the left paddle, and from a serve.
+travel_left:
+        db 0x00, 0x1D, 0x3A, 0x57, 0x8C, 0xA9, 0xC6, 0xE3  ; step 2: 29 frames
+        db 0x00, 0x13, 0x26, 0x39, 0xB4, 0xC7, 0xDA, 0xED  ; step 3: 19 frames
+        db 0x00, 0x0F, 0x1E, 0x2D, 0xC4, 0xD3, 0xE2, 0xF1  ; step 4: 15 frames
+travel_serve:
+        db 0x00, 0x0E, 0x1C, 0x2A, 0xC8, 0xD6, 0xE4, 0xF2  ; step 2: 14 frames
+; The computer's aimed top row (before its random part) by where the ball
+; arrives: the half rows below the field's top plus 96, with the ball's
+; mirrorings at the top and the bottom folded in (a period of 96), less
+; 3 rows.
+aim_by_fall:
+        db 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10
+        db 11, 11, 12, 12, 13, 13, 14, 14, 15, 15, 16, 16, 17, 17, 18, 18
+        db 19, 19, 20, 20, 21, 21, 22, 22, 23, 23, 24, 24, 25, 25, 26, 26
+        db 27, 26, 26, 25, 25, 24, 24, 23, 23, 22, 22, 21, 21, 20, 20, 19
+        db 19, 18, 18, 17, 17, 16, 16, 15, 15, 14, 14, 13, 13, 12, 12, 11
+        db 11, 10, 10, 9, 9, 8, 8, 7, 7, 6, 6, 5, 5, 4, 4, 3
+        db 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10
+        db 11, 11, 12, 12, 13, 13, 14, 14, 15, 15, 16, 16, 17, 17, 18, 18
+        db 19, 19, 20, 20, 21, 21, 22, 22, 23, 23, 24, 24, 25, 25, 26, 26
+        db 27, 26, 26, 25, 25, 24, 24, 23, 23, 22, 22, 21, 21, 20, 20, 19
+        db 19, 18, 18, 17, 17, 16, 16, 15, 15, 14, 14, 13, 13, 12, 12, 11
+        db 11, 10, 10, 9, 9, 8, 8, 7, 7, 6, 6, 5, 5, 4, 4, 3
+        db 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10
+        db 11, 11, 12, 12, 13, 13, 14, 14, 15, 15, 16, 16, 17, 17, 18, 18
+        db 19, 19, 20, 20, 21, 21, 22, 22, 23, 23, 24, 24, 25, 25, 26, 26
+        db 27, 26, 26, 25, 25, 24, 24, 23, 23, 22, 22, 21, 21, 20, 20, 19
+; A paddle top row (up to 28) kept in the field.
+in_field:
+        db 6, 6, 6, 6, 6, 6, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15
+        db 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 26, 26
+; Words, four pixels a letter and a column between.
+word_pong:
+        db 0xE0, 0x90, 0xE0, 0x80, 0x80 ; P
+        db 0x60, 0x90, 0x90, 0x90, 0x60 ; O
+        db 0x90, 0xD0, 0xB0, 0x90, 0x90 ; N
+        db 0x70, 0x80, 0xB0, 0x90, 0x70 ; G
+word_press_a_key:
+        db 0xE0, 0x90, 0xE0, 0x80, 0x80 ; P
+        db 0xE0, 0x90, 0xE0, 0xA0, 0x90 ; R
+        db 0xF0, 0x80, 0xE0, 0x80, 0xF0 ; E
+        db 0x70, 0x80, 0x60, 0x10, 0xE0 ; S
+        db 0x70, 0x80, 0x60, 0x10, 0xE0 ; S
+        db 0, 0, 0, 0, 0
+        db 0x60, 0x90, 0xF0, 0x90, 0x90 ; A
+        db 0, 0, 0, 0, 0
+        db 0x90, 0xA0, 0xC0, 0xA0, 0x90 ; K
+        db 0xF0, 0x80, 0xE0, 0x80, 0xF0 ; E
+        db 0x90, 0x90, 0x70, 0x10, 0x60 ; Y
+word_you_win:
+        db 0x90, 0x90, 0x70, 0x10, 0x60 ; Y
+        db 0x60, 0x90, 0x90, 0x90, 0x60 ; O
+        db 0x90, 0x90, 0x90, 0x90, 0x60 ; U
+        db 0, 0, 0, 0, 0
+        db 0x90, 0x90, 0x90, 0xF0, 0x60 ; W
+        db 0x70, 0x20, 0x20, 0x20, 0x70 ; I
+        db 0x90, 0xD0, 0xB0, 0x90, 0x90 ; N
+word_cpu_wins:
+        db 0x70, 0x80, 0x80, 0x80, 0x70 ; C
+        db 0xE0, 0x90, 0xE0, 0x80, 0x80 ; P
+        db 0x90, 0x90, 0x90, 0x90, 0x60 ; U
+        db 0, 0, 0, 0, 0
+word_wins:
+        db 0x90, 0x90, 0x90, 0xF0, 0x60 ; W
+        db 0x70, 0x20, 0x20, 0x20, 0x70 ; I
+        db 0x90, 0xD0, 0xB0, 0x90, 0x90 ; N
+        db 0x70, 0x80, 0x60, 0x10, 0xE0 ; S
+word_left_wins:
+        db 0x80, 0x80, 0x80, 0x80, 0xF0 ; L
+        db 0xF0, 0x80, 0xE0, 0x80, 0xF0 ; E
+        db 0xF0, 0x80, 0xE0, 0x80, 0x80 ; F
+        db 0xF0, 0x40, 0x40, 0x40, 0x40 ; T
+        db 0, 0, 0, 0, 0
+        db 0x90, 0x90, 0x90, 0xF0, 0x60 ; W
+        db 0x70, 0x20, 0x20, 0x20, 0x70 ; I
+        db 0x90, 0xD0, 0xB0, 0x90, 0x90 ; N
+        db 0x70, 0x80, 0x60, 0x10, 0xE0 ; S
+word_right_wins:
+        db 0xE0, 0x90, 0xE0, 0xA0, 0x90 ; R
+        db 0x70, 0x20, 0x20, 0x20, 0x70 ; I
+        db 0x70, 0x80, 0xB0, 0x90, 0x70 ; G
+        db 0x90, 0x90, 0xF0, 0x90, 0x90 ; H
+        db 0xF0, 0x40, 0x40, 0x40, 0x40 ; T
+        db 0, 0, 0, 0, 0
+        db 0x90, 0x90, 0x90, 0xF0, 0x60 ; W
+        db 0x70, 0x20, 0x20, 0x20, 0x70 ; I
+        db 0x90, 0xD0, 0xB0, 0x90, 0x90 ; N
+        db 0x70, 0x80, 0x60, 0x10, 0xE0 ; S
+; State that changes rarely.
+score_left:
+        db 0
+score_right:
+        db 0
+hits:   db 0                    ; the rally's hits so far
+speed:  db 2                    ; and the ball's columns a frame
+hold:   db 0                    ; frames the ball still waits before a serve
+players:
+        db 0                    ; 1: the right paddle's keys were used
+aim_top:
+        db PADDLE_MID           ; the computer's aimed top row
+aim_column:
+        db 0xFF                 ; and the ball's column from which it goes there

@@ -1,33 +1,47 @@
 ; Snake for Korvelle: steer the snake to the food; it grows by one cell with
 ; each piece it eats, and the score counts the pieces. The game ends when the
-; head meets a wall or the snake's own body; any key then starts a new game.
-; The snake speeds up as it grows: a frame is 15 delay-timer ticks at first,
-; one tick fewer after every fourth piece, down to 8.
+; head meets a wall or the snake's own body.
 ;
-; Keys: up 5, left 7, down 8, right 9 (W, A, S and D on the keyboard). A key
-; that would turn the snake straight back is ignored. The head may move into
-; the cell the tail is leaving in the same step: that cell is free by then.
+; The title shows the field with the snake at its start and PRESS A KEY; the
+; snake stands still until a key is pressed, and a steering key pressed then
+; is its first turn. After the end (OVER, or WIN on the rare full field) the
+; game ignores keys for a moment, so a key still held from the last turns
+; does not skip the result; then, once all keys are up, any key starts a new
+; game at once.
 ;
-; The field is 15 x 15 cells of 2 x 2 pixels inside a one-pixel wall (the
-; left half of the screen); the right half holds the title, the score and,
-; at the end, OVER (or WIN, on the rare full field).
+; The snake speeds up as it grows: a step is 11 delay-timer ticks (176 ms) at
+; first, 10 ticks (160 ms) from the fourth piece on.
+;
+; Keys: up 5, left 7, down 8, right 9 (W, A, S and D on the keyboard). Turns
+; are queued, two at most, so two quick taps (up, then left) make a U-turn
+; even within one step. A key for the way the last queued turn (or the
+; snake) already goes, or for straight back from it, is ignored and never
+; replaces a queued turn. The head may move into the cell the tail is
+; leaving in the same step: that cell is free by then.
+;
+; The field is 15 x 15 cells on a 2-pixel lattice inside a one-pixel wall
+; (the left half of the screen); the right half holds the title, the score
+; and the word at the end. The head is a 2 x 2 block; each body cell is its
+; top-left pixel joined to the next cell of the snake by the pixel between
+; them, so a coiled body shows its path with a dark seam between its turns.
+; Food is two diagonal pixels.
 ;
 ; The machine runs about 500 instructions per second and shows the screen
 ; after every instruction that draws, so the game is written for that:
-; - A frame is paced with the delay timer: it starts when the timer has run
-;   out and sets it again at once. A step takes 58 instructions, so 8 ticks
-;   (64 instructions) is the fastest pace; a step that eats (the score and
-;   the new food besides) takes about 95, so at a pace under 12 ticks that
-;   one step comes a little late.
-; - Nothing vanishes: the new head is drawn before the old tail is erased,
-;   and where the head eats, one sprite turns the food into a body cell. A
-;   score digit is erased and redrawn back to back.
-; - No tap is lost: while the frame waits, the two keys that can turn the
-;   snake are tested over and over, each by itself, and through the frame's
-;   work LD VE, K notes the highest key held every few instructions; the
-;   next frame turns by what was noted. (Only a tap that falls wholly within
-;   a frame's work while a higher key is held stays unseen.) That LD K does
-;   not wait for a key is meant: those lines say nowarn.
+; - A step is paced with the delay timer: it starts when the timer has run
+;   out and sets it again at once. A step takes 78 instructions (88 when it
+;   turns, which at the fastest pace comes 16 ms late), so 10 ticks is the
+;   fastest pace; a step that eats (the score and the new food besides)
+;   takes about 130, so that one step comes late.
+; - Nothing vanishes: the new head is drawn first, then the old head becomes
+;   a body cell by erasing only the pixels a body cell lacks, then the tail
+;   goes. A score digit is erased and redrawn back to back.
+; - No tap is lost: the two keys that could queue a turn (across the way of
+;   the last queued turn) are kept in VA and VB and tested one by one, over
+;   and over while the step waits and at most 16 instructions apart through
+;   its work, so a tap of 40 ms (20 instructions) always counts. SKNP tests
+;   each key by itself, so a key held for the way the snake goes hides none
+;   of them.
 ;
 ; The field is also kept in memory, a byte for each cell of a 16 x 16 grid
 ; (index = row x 16 + column): row 0 and column 0 are wall, and since
@@ -37,36 +51,359 @@
 ; ways, and new food is put only where the grid says EMPTY.
 
 ; Registers
-;   V0 V1 V2  scratch (a way's index, column and row steps)
+;   V0 V1 V2  scratch (a way's grid, column and row steps)
 ;   V3 V4     the head's top-left pixel (column, row)
 ;   V5        the head's grid index
 ;   V6 V7     the tail's top-left pixel (column, row)
 ;   V8        the tail's grid index
 ;   V9        the way the head goes: UP, LEFT, RIGHT or DOWN
-;   VA        scratch
-;   VB        delay-timer ticks per frame
-;   VC        the score: pieces eaten
-;   VD        scratch: the head's next grid index
-;   VE        the key noted since the last frame (0: none that steers)
-;   V1 V2     while waiting: the two keys that turn the snake
+;   VA VB     the two keys that can queue a turn now
+;   VC VD     the queued turns, first VC then VD (0: none)
+;   VE        delay-timer ticks per step
+; In memory: score (pieces eaten).
 
 EMPTY       = 0
 WALL        = 1
 FOOD        = 2
-UP          = 4         ; ways: offsets into ways - 4; opposite ways sum to 20
+UP          = 4         ; ways: offsets into the 4-byte tables
 LEFT        = 8
 RIGHT       = 12
 DOWN        = 16
-REVERSAL    = 20
-START_PACE  = 15        ; ticks per frame at the start (16 ms each)
-FAST_PACE   = 8         ; the fewest: a frame's work fits in 8 ticks
-START_PAUSE = 60        ; ticks before the first step
+START_PACE  = 11        ; ticks per step at the start (16 ms each)
+FAST_PACE   = 10        ; the fewest: a step's work fits in 10 ticks
+END_PAUSE   = 50        ; ticks after the end before a key counts (0.8 s)
+NO_KEY      = 0xFF
 FULL        = 222       ; the score at which the snake fills all 225 cells
 SCORE_X     = 41        ; column of the hundreds digit; tens and ones follow
 SCORE_Y     = 13
+PROMPT_Y    = 20        ; row of A KEY on the title, under PRESS
 END_Y       = 24        ; row of OVER or WIN
 
+; Power on: the title, until a key is pressed.
 start:
+        CALL field
+        CALL prompt
+title:
+        LD   V0, NO_KEY
+        LD   V0, K              ; nowarn
+        SNE  V0, NO_KEY
+        JP   title
+        CALL prompt             ; the prompt goes, the score comes
+        LD   V0, RIGHT
+        CALL watch
+        JP   begin
+
+; After the end: a new game at once, started by the key that was pressed.
+restart:
+        CALL field
+begin:
+        LD   V0, 0
+        LD   F, V0
+        LD   V1, SCORE_X
+        LD   V2, SCORE_Y
+zeros:
+        DRW  V1, V2, 5
+        ADD  V1, 5
+        SE   V1, SCORE_X + 15
+        JP   zeros
+        CALL place_food
+        CALL keys               ; the key that started the game may be the first turn
+        LD   DT, VE
+
+; Waiting for the step's timer, the keys that can turn the snake watched
+; all the while.
+wait:
+        SKNP VA
+        CALL queue_a
+        SKNP VB
+        CALL queue_b
+        LD   V0, DT
+        SE   V0, 0
+        JP   wait
+
+; One step. The first queued turn, if any, turns the head; the cell ahead
+; decides the rest: empty, the head moves on and the tail follows; food, the
+; head moves on and the tail stays; the tail's own cell, both move; a wall
+; or the body, the game ends.
+frame:
+        LD   DT, VE
+        LD   V2, V9             ; the way the old head was entered
+        CALL keys
+        SNE  VC, 0
+        JP   turned
+        LD   V9, VC
+        LD   VC, VD
+        LD   VD, 0
+        LD   I, grid            ; the old head's cell learns the new way
+        ADD  I, V5
+        LD   V0, V9
+        LD   [I], V0
+        CALL keys
+turned:
+        ; What the old head loses to become a body cell, by the ways in and
+        ; out of it: entry 2 x in + out / 2 of neck_table.
+        LD   V0, V9
+        SHR  V0
+        ADD  V0, V2
+        ADD  V0, V2
+        LD   I, neck_table - 10
+        ADD  I, V0
+        LD   V1, [I]
+        LD   I, neck
+        LD   [I], V1
+        CALL keys
+        LD   I, ways - 4
+        ADD  I, V9
+        LD   V2, [I]            ; V0 V1 V2: the grid, column and row steps
+        ADD  V5, V0             ; the new head's cell
+        ADD  V1, V3             ; V1 V2: the new head's pixel
+        ADD  V2, V4
+        LD   I, grid
+        ADD  I, V5
+        LD   V0, [I]            ; what the cell ahead holds
+        SE   V0, EMPTY
+        JP   taken
+        CALL keys
+        ; The new head, then the old head as a body cell (as old_head and
+        ; mark do, spelt out on this most common path to keep it short).
+        LD   I, block
+        DRW  V1, V2, 2
+        LD   I, neck
+        DRW  V3, V4, 2
+        LD   V3, V1
+        LD   V4, V2
+        LD   I, grid
+        ADD  I, V5
+        LD   V0, V9
+        LD   [I], V0
+        CALL keys
+        ; The tail's pixels go (its own and the link to the next cell), then
+        ; it moves on.
+        LD   I, grid
+        ADD  I, V8
+        LD   V0, [I]
+        LD   V2, V0             ; the way the tail goes on
+        LD   I, tail_cut - 4
+        ADD  I, V2
+        LD   V1, [I]            ; V0 V1: where the cut is drawn from the tail
+        ADD  V0, V6
+        ADD  V1, V7
+        LD   I, tail_cut - 2
+        ADD  I, V2
+        DRW  V0, V1, 2
+        CALL keys
+        CALL tail_on
+        JP   wait
+
+taken:
+        SNE  V0, FOOD
+        JP   eat
+        SE   V5, V8
+        JP   game_over
+        ; The head takes the cell the tail leaves. Of the block, the pixels
+        ; the tail lit there stay; the tail's link out of the cell goes
+        ; unless the block covers it.
+        LD   I, grid
+        ADD  I, V8
+        LD   V0, [I]
+        LD   I, chase_other
+        SNE  V0, RIGHT
+        LD   I, chase_right
+        SNE  V0, DOWN
+        LD   I, chase_down
+        DRW  V1, V2, 2
+        CALL old_head
+        LD   I, grid
+        ADD  I, V8
+        LD   V0, [I]
+        LD   V1, V3
+        LD   V2, V4
+        SNE  V0, LEFT
+        ADD  V1, -1
+        SNE  V0, UP
+        ADD  V2, -1
+        LD   I, dot
+        SE   V0, RIGHT
+        SNE  V0, DOWN
+        JP   chased
+        DRW  V1, V2, 1
+chased:
+        LD   V2, V0
+        CALL tail_on
+        CALL mark
+        JP   wait
+
+; The snake grows: one draw turns the food into the head. Every fourth piece
+; takes a tick off the step, and new food appears unless the snake now fills
+; the field.
+eat:
+        LD   I, eaten
+        DRW  V1, V2, 2
+        CALL old_head
+        CALL mark
+        CALL score_up
+        LD   V1, 3
+        AND  V1, V0
+        SNE  V1, 0
+        SNE  VE, FAST_PACE
+        JP   paced
+        ADD  VE, -1
+paced:
+        SNE  V0, FULL
+        JP   game_won
+        CALL place_food
+        JP   wait
+
+; The old head (V3 V4) loses what a body cell lacks, and the head moves to
+; its new pixel (V1 V2).
+old_head:
+        LD   I, neck
+        DRW  V3, V4, 2
+        LD   V3, V1
+        LD   V4, V2
+        JP   keys
+
+; The new head's cell (V5) is the snake's, holding the way it goes.
+mark:
+        LD   I, grid
+        ADD  I, V5
+        LD   V0, V9
+        LD   [I], V0
+        RET
+
+; The tail's cell is emptied in the grid and the tail moves on the way V2
+; that the snake went from there.
+tail_on:
+        LD   V0, EMPTY
+        LD   I, grid
+        ADD  I, V8
+        LD   [I], V0
+        LD   I, ways - 4
+        ADD  I, V2
+        LD   V2, [I]
+        ADD  V8, V0
+        ADD  V6, V1
+        ADD  V7, V2
+        RET
+
+; The keys that can turn the snake are tested, each by itself. Like all
+; of the queue's routines it changes only V0 and I, so it may come anywhere
+; those are free.
+keys:
+        SKNP VA
+        JP   queue_a
+        SKNP VB
+        JP   queue_b
+        RET
+
+; A key that can turn the snake is down (VA or VB): its way joins the queue,
+; unless two turns wait already, and the keys across that way are watched
+; from now on.
+queue_a:
+        LD   V0, VA
+        JP   queue
+queue_b:
+        LD   V0, VB
+queue:
+        SE   VD, 0
+        RET
+        LD   I, turns
+        ADD  I, V0
+        LD   V0, [I]
+        SNE  VC, 0
+        JP   queue_first
+        LD   VD, V0
+        JP   watch
+queue_first:
+        LD   VC, V0
+; The keys across the way V0 are watched, and tested at once: a tap of the
+; next turn that falls while this one is queued counts.
+watch:
+        LD   I, across - 4
+        ADD  I, V0
+        LD   V0, [I]
+        LD   VA, V0
+        LD   V0, [I]
+        LD   VB, V0
+        JP   keys
+
+; The score goes up by one: the ones digit is redrawn, and each digit that
+; rolled over to 0 takes the next one with it. Returns the new score in V0.
+score_up:
+        LD   I, score
+        LD   V0, [I]
+        ADD  V0, 1
+        LD   I, score
+        LD   [I], V0
+        LD   I, digits
+        LD   B, V0
+        LD   V1, SCORE_X + 10
+        LD   I, digits + 2
+        CALL digit
+        SE   V0, 0
+        JP   scored
+        LD   V1, SCORE_X + 5
+        LD   I, digits + 1
+        CALL digit
+        SE   V0, 0
+        JP   scored
+        LD   V1, SCORE_X
+        LD   I, digits
+        CALL digit
+scored:
+        CALL keys
+        LD   I, score
+        LD   V0, [I]
+        RET
+; The digit at I, new, replaces the one before it at column V1: erased and
+; redrawn back to back. V0 is the new digit; VF, which only the draws set,
+; holds the old one until the first draw.
+digit:
+        LD   V0, [I]
+        LD   VF, V0
+        ADD  VF, -1
+        SNE  VF, 0xFF
+        LD   VF, 9
+        LD   V2, SCORE_Y
+        LD   F, VF
+        DRW  V1, V2, 5
+        LD   F, V0
+        DRW  V1, V2, 5
+        RET
+
+; Food goes to a random cell that the grid says is empty (never the snake
+; nor a wall), and is drawn there.
+place_food:
+        CALL keys
+        RND  V1, 0xFF
+        LD   I, grid
+        ADD  I, V1
+        LD   V0, [I]
+        SE   V0, EMPTY
+        JP   place_food
+        LD   V0, FOOD
+        LD   I, grid
+        ADD  I, V1
+        LD   [I], V0
+        LD   V2, V1
+        LD   V0, 0xF0
+        AND  V2, V0
+        SHR  V2
+        SHR  V2
+        SHR  V2
+        ADD  V2, -1             ; row x 2 - 1
+        LD   V0, 0x0F
+        AND  V1, V0
+        ADD  V1, V1
+        ADD  V1, -1             ; column x 2 - 1
+        LD   I, food
+        DRW  V1, V2, 2
+        RET
+
+; The wall, the title word and the snake at its start, in the grid too;
+; the queue empty, the keys across the snake's way watched, the pace and
+; the score as at the start.
+field:
         ; The walls follow the clear at once: nothing stays blank.
         LD   I, wall_row
         LD   V0, 0
@@ -93,19 +430,10 @@ walls:
         LD   V1, 2
         LD   VA, 61
         CALL word
-        LD   V0, 0
-        LD   F, V0
-        LD   VA, SCORE_X
-        LD   VD, SCORE_Y
-zeros:
-        DRW  VA, VD, 5
-        ADD  VA, 5
-        SE   VA, SCORE_X + 15
-        JP   zeros
 
         ; The grid: row 0 all wall, then fifteen rows with a wall at column 0.
         ; The fifteen writes are spelt out: all sixteen registers hold the
-        ; row, none is left to count a loop, and so it takes 19 instructions.
+        ; row, none is left to count a loop.
         LD   I, grid_top
         LD   VF, [I]
         LD   I, grid
@@ -129,7 +457,8 @@ zeros:
         LD   [I], VF
         LD   [I], VF
 
-        ; Three cells in row 8, columns 3 to 5, heading right.
+        ; Three cells in row 8, columns 3 to 5, heading right: the tail and
+        ; the middle cell with their links, then the head.
         LD   V0, RIGHT
         LD   I, grid + 131
         LD   [I], V0
@@ -142,198 +471,30 @@ zeros:
         LD   V7, 15
         LD   V8, 131
         LD   V9, RIGHT
-        LD   I, cell
-        DRW  V6, V7, 2
-        LD   VA, 7
-        DRW  VA, V7, 2
+        LD   I, start_body
+        DRW  V6, V7, 1
+        LD   I, block
         DRW  V3, V4, 2
-        LD   VB, START_PACE
+        LD   VE, START_PACE
+        LD   V0, 0
+        LD   I, score
+        LD   [I], V0
         LD   VC, 0
-        LD   VE, 0
-        CALL place_food
-        LD   V0, START_PAUSE
-        LD   DT, V0
+        LD   VD, 0
+        LD   V0, RIGHT
+        JP   watch
 
-; Waiting for the frame's timer. The two keys that can turn the snake are
-; watched all the while, each by itself: LD K gives only the highest key
-; held, and a key held for the way the snake already goes would hide them.
-await:
-        LD   I, across - 4
-        ADD  I, V9
-        LD   V2, [I]            ; V1 V2: the keys that turn the snake
-wait:
-        SKNP V1
-        LD   VE, V1
-        SKNP V2
-        LD   VE, V2
-        LD   V0, DT
-        SE   V0, 0
-        JP   wait
-
-; One step. The noted key may turn the head; the cell ahead decides the rest:
-; empty, the head moves on and the tail follows; food, the head moves on and
-; the tail stays; the tail's own cell, both move; a wall or the body, the
-; game ends.
-frame:
-        LD   DT, VB
-        LD   I, turns
-        ADD  I, VE
-        LD   V0, [I]            ; the way the key asks for, or 0
-        LD   VE, 0              ; used; a key held now counts for the next
-        LD   VE, K              ; nowarn
-        LD   V1, V0
-        ADD  V1, V9
-        SE   V1, REVERSAL
-        SNE  V0, 0
-        JP   ahead
-        LD   V9, V0
-ahead:
-        LD   I, ways - 4
-        ADD  I, V9
-        LD   V2, [I]
-        LD   VD, V5
-        ADD  VD, V0
-        LD   I, grid
-        ADD  I, VD
-        LD   V0, [I]            ; what the cell ahead holds
-        LD   VE, K              ; nowarn
-        ADD  V3, V1
-        ADD  V4, V2
-        SE   V0, EMPTY
-        JP   taken
-        LD   I, cell
-        DRW  V3, V4, 2
-        DRW  V6, V7, 2
-        CALL tail_on
-        CALL mark
-        JP   await
-
-taken:
-        SNE  V0, FOOD
-        JP   eat
-        SE   VD, V8
-        JP   game_over
-        ; The head takes the cell the tail leaves: it stays lit.
-        CALL tail_on
-        CALL mark
-        JP   await
-
-; The snake grows: one draw turns the food into the head. Every fourth piece
-; takes a tick off the frame, and new food appears unless the snake now
-; fills the field.
-eat:
-        LD   I, eaten
-        DRW  V3, V4, 2
-        CALL mark
-        CALL score_up
-        LD   V0, 3
-        AND  V0, VC
-        SE   V0, 0
-        JP   paced
-        SE   VB, FAST_PACE
-        ADD  VB, -1
-paced:
-        SNE  VC, FULL
-        JP   game_won
-        CALL place_food
-        JP   await
-
-; The tail's cell is emptied in the grid and the tail moves on the way the
-; snake went from there.
-tail_on:
-        LD   I, grid
-        ADD  I, V8
-        LD   V0, [I]
-        LD   VA, V0
-        LD   V0, EMPTY
-        LD   I, grid
-        ADD  I, V8
-        LD   [I], V0
-        LD   VE, K              ; nowarn
-        LD   I, ways - 4
-        ADD  I, VA
-        LD   V2, [I]
-        ADD  V8, V0
-        ADD  V6, V1
-        ADD  V7, V2
-        RET
-
-; The grid learns the step: the old head's cell keeps the way the head went,
-; and the new head's cell (VD) is the snake's.
-mark:
-        LD   I, grid
-        ADD  I, V5
-        LD   V0, V9
-        LD   [I], V0
-        LD   I, grid
-        ADD  I, VD
-        LD   [I], V0
-        LD   V5, VD
-        LD   VE, K              ; nowarn
-        RET
-
-; The score goes up by one: the ones digit is redrawn, and each digit that
-; rolled over to 0 takes the next one with it.
-score_up:
-        ADD  VC, 1
-        LD   I, digits
-        LD   B, VC
-        LD   VA, SCORE_X + 10
-        LD   I, digits + 2
-        CALL digit
-        SE   V0, 0
-        RET
-        LD   VA, SCORE_X + 5
-        LD   I, digits + 1
-        CALL digit
-        SE   V0, 0
-        RET
-        LD   VA, SCORE_X
-        LD   I, digits
-; The digit at I, new, replaces the one before it at column VA.
-digit:
-        LD   V0, [I]
-        LD   V1, V0
-        ADD  V1, -1
-        SNE  V0, 0
-        LD   V1, 9
-        LD   VD, SCORE_Y
-        LD   F, V1
-        DRW  VA, VD, 5
-        LD   F, V0
-        DRW  VA, VD, 5
-        LD   VE, K              ; nowarn
-        RET
-
-; Food goes to a random cell that the grid says is empty (never the snake
-; nor a wall), and is drawn there.
-place_food:
-        LD   VE, K              ; nowarn
-        RND  VD, 0xFF
-        LD   I, grid
-        ADD  I, VD
-        LD   V0, [I]
-        SE   V0, EMPTY
-        JP   place_food
-        LD   V0, FOOD
-        LD   I, grid
-        ADD  I, VD
-        LD   [I], V0
-        LD   VA, VD
-        LD   V1, 0x0F
-        AND  VA, V1
-        ADD  VA, VA
-        ADD  VA, -1             ; column x 2 - 1
-        LD   V1, VD
-        LD   V2, 0xF0
-        AND  V1, V2
-        SHR  V1
-        SHR  V1
-        SHR  V1
-        ADD  V1, -1             ; row x 2 - 1
-        LD   I, food
-        DRW  VA, V1, 2
-        RET
+; Draws PRESS A KEY where the score goes, or takes it away.
+prompt:
+        LD   I, word_press
+        LD   V0, 36
+        LD   V1, SCORE_Y
+        LD   VA, 61
+        CALL word
+        LD   I, word_a_key
+        LD   V0, 36
+        LD   V1, PROMPT_Y
+        JP   word
 
 ; Draws the letters at I, five bytes each, from column V0 in row V1 until
 ; column VA.
@@ -347,9 +508,14 @@ word_next:
         JP   word_next
         RET
 
-; The end: OVER (or WIN) under the score, the snake as it was; any key,
-; pressed once all keys are up, starts a new game.
+; The end: OVER (or WIN) under the score, the snake as it was. Keys count
+; again after a pause; any key, pressed once all keys are up, starts a new
+; game.
 game_over:
+        LD   I, ways - 4        ; the head stays where it was
+        ADD  I, V9
+        LD   V0, [I]
+        SUB  V5, V0
         LD   I, word_over
         LD   V0, 38
         LD   VA, 58
@@ -361,16 +527,22 @@ game_won:
 the_end:
         LD   V1, END_Y
         CALL word
+        LD   V0, END_PAUSE
+        LD   DT, V0
+end_pause:
+        LD   V0, DT
+        SE   V0, 0
+        JP   end_pause
 keys_up:
-        LD   V0, 0xFF
+        LD   V0, NO_KEY
         LD   V0, K              ; nowarn
-        SE   V0, 0xFF
+        SE   V0, NO_KEY
         JP   keys_up
 key_down:
         LD   V0, K              ; nowarn
-        SNE  V0, 0xFF
+        SNE  V0, NO_KEY
         JP   key_down
-        JP   start
+        JP   restart
 
 ; Each way: the grid index step, the pixel column step and the pixel row
 ; step, and a byte of padding.
@@ -378,16 +550,42 @@ ways:   db 0xF0, 0, 0xFE, 0     ; UP
         db 0xFF, 0xFE, 0, 0     ; LEFT
         db 1, 2, 0, 0           ; RIGHT
         db 16, 0, 2, 0          ; DOWN
-; The two keys that turn the snake, for each way it goes (between padding).
-across: db 0, 0x7, 0x9, 0      ; UP: left and right
-        db 0, 0x5, 0x8, 0      ; LEFT: up and down
-        db 0, 0x5, 0x8, 0      ; RIGHT
-        db 0, 0x7, 0x9, 0      ; DOWN
+; What the tail leaves for each way it goes on: where the cut is drawn from
+; the tail's pixel (column, row), and its two rows: the tail's own pixel and
+; the link to the next cell.
+tail_cut:
+        db 0, 0xFF, 0x80, 0x80  ; UP
+        db 0xFF, 0, 0xC0, 0     ; LEFT
+        db 0, 0, 0xC0, 0        ; RIGHT
+        db 0, 0, 0x80, 0x80     ; DOWN
+; What the old head loses, by the way in and the way out, at 2 x in +
+; out / 2: of the block, the corner always, the right pixel unless the snake
+; came from or goes on to the right, the lower one likewise below.
+neck_table:
+        db 0x40, 0x40, 0x40, 0x40, 0x00, 0x40, 0x40, 0x40  ; in UP: out UP LEFT RIGHT DOWN
+        db 0x00, 0xC0, 0x00, 0xC0, 0x00, 0xC0, 0x00, 0x40  ; in LEFT
+        db 0x40, 0xC0, 0x40, 0xC0, 0x00, 0xC0, 0x40, 0x40  ; in RIGHT
+        db 0x40, 0xC0, 0x40, 0xC0, 0x00, 0xC0, 0x40, 0x40  ; in DOWN
+; The two keys that turn the snake, for each way it goes (and padding).
+across: db 0x7, 0x9, 0, 0       ; UP: left and right
+        db 0x5, 0x8, 0, 0       ; LEFT: up and down
+        db 0x5, 0x8, 0, 0       ; RIGHT
+        db 0x7, 0x9, 0, 0       ; DOWN
 ; The way each keypad key asks for: 5 up, 7 left, 8 down, 9 right.
 turns:  db 0, 0, 0, 0, 0, UP, 0, LEFT, DOWN, RIGHT, 0, 0, 0, 0, 0, 0
-cell:   db 0xC0, 0xC0
+block:  db 0xC0, 0xC0           ; the head
 food:   db 0x80, 0x40
-eaten:  db 0x40, 0x80           ; cell xor food
+eaten:  db 0x40, 0x80           ; block xor food
+; The head over the tail's cell: the block less what the tail lit there.
+chase_other:
+        db 0x40, 0xC0           ; the tail went up or left: its pixel alone
+chase_right:
+        db 0x00, 0xC0           ; its pixel and the link to the right
+chase_down:
+        db 0x40, 0x40           ; its pixel and the link below
+dot:    db 0x80
+start_body:
+        db 0xF0                 ; tail, link, middle cell, link
 wall_row:
         db 0xFF
 wall_column:
@@ -399,6 +597,18 @@ word_snake:
         db 0x60, 0x90, 0xF0, 0x90, 0x90 ; A
         db 0x90, 0xA0, 0xC0, 0xA0, 0x90 ; K
         db 0xF0, 0x80, 0xE0, 0x80, 0xF0 ; E
+word_press:
+        db 0xE0, 0x90, 0xE0, 0x80, 0x80 ; P
+        db 0xE0, 0x90, 0xE0, 0xA0, 0x90 ; R
+        db 0xF0, 0x80, 0xE0, 0x80, 0xF0 ; E
+        db 0x70, 0x80, 0x60, 0x10, 0xE0 ; S
+        db 0x70, 0x80, 0x60, 0x10, 0xE0 ; S
+word_a_key:
+        db 0x60, 0x90, 0xF0, 0x90, 0x90 ; A
+        db 0, 0, 0, 0, 0                ; space
+        db 0x90, 0xA0, 0xC0, 0xA0, 0x90 ; K
+        db 0xF0, 0x80, 0xE0, 0x80, 0xF0 ; E
+        db 0x90, 0x90, 0x70, 0x10, 0x60 ; Y
 word_over:
         db 0x60, 0x90, 0x90, 0x90, 0x60 ; O
         db 0xA0, 0xA0, 0xA0, 0xA0, 0x40 ; V
@@ -413,6 +623,8 @@ grid_top:
         db WALL, WALL, WALL, WALL, WALL, WALL, WALL, WALL
 grid_row:
         db WALL, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0
+neck:   db 0, 0                 ; what the old head loses this step
 digits: db 0, 0, 0
+score:  db 0
 ; The grid, 256 bytes past the end of the image.
 grid:

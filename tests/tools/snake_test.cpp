@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <deque>
 #include <fstream>
@@ -30,9 +31,10 @@ std::uint16_t snakeLabel(const std::string& label) {
 }
 
 // What the game keeps where: the head's and the tail's grid index, the way
-// the head goes, the ticks per frame and the score in registers; the field
-// as a 16 x 16 grid of bytes (row 0 and column 0 wall) at the label grid.
-constexpr int kHead = 5, kTail = 8, kWay = 9, kPace = 0xB, kScore = 0xC;
+// the head goes, the two queued turns and the ticks per step in registers;
+// the score in a byte at the label score; the field as a 16 x 16 grid of
+// bytes (row 0 and column 0 wall) at the label grid.
+constexpr int kHead = 5, kTail = 8, kWay = 9, kFirstTurn = 0xC, kSecondTurn = 0xD, kPace = 0xE;
 constexpr std::uint8_t kGridFood = 2;
 
 // A cell's grid index and the steps of the four ways, with their keys.
@@ -66,82 +68,99 @@ constexpr unsigned bit(unsigned key) {
 constexpr int kStartLength = 3;
 constexpr int kCells = 225;
 
+// A Snake machine stepped through RomPlay, one instruction at a time, with
+// what the tests look for counted as it goes.
 struct SnakeGame {
-    SnakeGame() {
-        std::string error;
-        EXPECT_TRUE(loadRomFile(kRoot + "/rom/snake", cpu, error)) << error;
-        setDelayTimer(0);
+    explicit SnakeGame(unsigned seed = 1) : play("snake", seed) {
         std::fill(std::begin(darkSince), std::end(darkSince), -1L);
+        play.watch = [this](const RomPlay::Presentation&) { presented(); };
     }
 
     // One instruction with the keys of the mask held.
     void step1(unsigned held) {
-        for (int k = 0; k < 16; ++k) cpu.keys[k] = (held >> k) & 1;
-        cpu.step();
-        ++step;
-        if (step % 8 == 0) {
-            delayTimerTick(16, nullptr);
-            ++ticks;
+        play.run(1, [held](std::int64_t) { return held; });
+        step = play.step;
+        queued += cpu.PC == queueAt;
+        if (cpu.PC == waitAt && inStep) stepEnded();
+        if (cpu.PC == endAt) inStep = false;
+        if (cpu.PC == frameAt) {
+            ++changes;
+            inStep = true;
+            // A step begins: what is lit now and still lit when it ends must
+            // stay lit all through it.
+            std::copy(std::begin(cpu.display), std::end(cpu.display), std::begin(litAtStep));
+            std::fill(std::begin(darkInStep), std::end(darkInStep), false);
         }
-        if (cpu.PC == frameAt) ++changes;
-        if (!cpu.drawFlag) return;
-        cpu.drawFlag = false;
+    }
+    void presented() {
         ++changes;
         const bool cleared =
             std::all_of(std::begin(cpu.display), std::end(cpu.display), [](auto p) { return p == 0; });
         for (int i = 0; i < 2048; ++i) {
             const bool on = cpu.display[i] != 0;
-            if (on && !shown[i]) {
+            darkInStep[i] = darkInStep[i] || !on;
+            if (on && !was[i]) {
                 // A pixel dark for a visible moment (3 or more instructions)
                 // and lit again soon after blinked; the clear of a new game
                 // is no blink.
-                const long dark = step - darkSince[i];
+                const std::int64_t dark = play.step - darkSince[i];
                 if (darkSince[i] >= 0 && dark >= 3 && dark <= 12) ++blinks;
                 darkSince[i] = -1;
-            } else if (!on && shown[i]) {
-                darkSince[i] = cleared ? -1 : step;
+            } else if (!on && was[i]) {
+                darkSince[i] = cleared ? -1 : play.step;
             }
-            shown[i] = on;
+            was[i] = on;
         }
-        if (fieldLit() < floor) ++dips;
     }
-    // Lit pixels in the field, the wall's included.
-    int fieldLit() const {
-        int lit = 0;
-        for (int y = 0; y < 32; ++y) {
-            for (int x = 0; x < 32; ++x) lit += cpu.display[y * 64 + x] != 0;
-        }
-        return lit;
+    // At the end of a step: pixels of the field lit before and after it that
+    // went dark in between (a cell of the snake that vanished for a moment).
+    // A score digit is erased and redrawn back to back, which the blink
+    // count covers.
+    void stepEnded() {
+        for (int i = 0; i < 2048; ++i)
+            vanished += i % 64 < 32 && litAtStep[i] && cpu.display[i] && darkInStep[i];
+        inStep = false;
     }
-    void run(long steps, unsigned held = 0) {
-        for (long i = 0; i < steps; ++i) step1(held);
+    void run(std::int64_t steps, unsigned held = 0) {
+        for (std::int64_t i = 0; i < steps; ++i) step1(held);
     }
     // Runs until PC is at the address, at most limit instructions.
-    bool runTo(std::uint16_t address, long limit, unsigned held = 0) {
-        for (long i = 0; i < limit; ++i) {
+    bool runTo(std::uint16_t address, std::int64_t limit, unsigned held = 0) {
+        for (std::int64_t i = 0; i < limit; ++i) {
             step1(held);
             if (cpu.PC == address) return true;
         }
         return false;
     }
+    // Sets the display as a picture, shown as it is.
+    void show(const bool* pixel) {
+        for (int i = 0; i < 2048; ++i) cpu.display[i] = pixel[i];
+        std::copy(pixel, pixel + 2048, std::begin(play.shown));
+        std::copy(pixel, pixel + 2048, std::begin(was));
+    }
     std::uint8_t grid(int cell) const { return cpu.memory[gridAt + cell]; }
+    int score() const { return cpu.memory[scoreAt]; }
 
-    CPU cpu;
-    long step = 0;
-    long ticks = 0;
+    RomPlay play;
+    CPU& cpu = play.cpu;
+    std::int64_t step = 0;
     int blinks = 0;
-    long changes = 0;  // frames begun and presentations
-    // Presentations that showed the field with fewer lit pixels than it had
-    // when the frame began: something (a cell of the snake) was missing.
-    int floor = 0;
-    int dips = 0;
-    bool shown[2048] = {};
-    long darkSince[2048];
+    int vanished = 0;
+    std::int64_t changes = 0;  // steps begun and presentations
+    bool was[2048] = {};
+    std::int64_t darkSince[2048];
+    std::uint8_t litAtStep[2048] = {};
+    bool darkInStep[2048] = {};
+    bool inStep = false;
     const std::uint16_t gridAt = snakeLabel("grid");
+    const std::uint16_t scoreAt = snakeLabel("score");
     const std::uint16_t waitAt = snakeLabel("wait");
     const std::uint16_t frameAt = snakeLabel("frame");
+    const std::uint16_t titleAt = snakeLabel("title");
     const std::uint16_t endAt = snakeLabel("the_end");
     const std::uint16_t keysUpAt = snakeLabel("keys_up");
+    const std::uint16_t queueAt = snakeLabel("queue");
+    std::int64_t queued = 0;  // keys that reached the turn queue's routine
 };
 
 // The screen as the model says it must be: the wall, the title, the score,
@@ -174,17 +193,21 @@ struct Model {
     int food = -1;
     int score = 0;
     int way = kRight.step;
-    // The keys held since the last move and in the frame before it: a key
-    // noted late in one frame steers the next.
+    // The keys held since the last move and in the two steps before it: a
+    // turn waits in the game's queue behind at most one other, and a key
+    // noted late in one step steers the next.
     unsigned keysSinceMove = 0;
     unsigned keysBefore = 0;
-    int eaten = 0;   // pieces eaten in this model's game
-    int chases = 0;  // moves into the cell the tail was leaving
+    unsigned keysLong = 0;
+    bool title = false;  // the title's prompt stands where the score goes
+    int eaten = 0;       // pieces eaten in this model's game
+    int chases = 0;      // moves into the cell the tail was leaving
     std::string ending;
     std::vector<int> foods;  // where each piece after the first was put
     // The delay-timer ticks of each frame, by the snake's length.
-    std::map<int, std::vector<long>> ticksByLength;
+    std::map<int, std::vector<std::int64_t>> ticksByLength;
 
+    unsigned keys() const { return keysSinceMove | keysBefore | keysLong; }
     bool onSnake(int cell) const { return std::find(body.begin(), body.end(), cell) != body.end(); }
     int head() const { return body.back(); }
 
@@ -195,8 +218,7 @@ struct Model {
         if (keyOf(signedStep) < 0)
             return "the head jumped from " + std::to_string(head()) + " to " + std::to_string(cell);
         if (signedStep == -way) return "the snake turned straight back";
-        if (signedStep != way && !((keysSinceMove | keysBefore) & bit(keyOf(signedStep))))
-            return "it turned without its key";
+        if (signedStep != way && !(keys() & bit(keyOf(signedStep)))) return "it turned without its key";
         if (!inside(cell)) return "the head went into the wall";
         const bool eats = cell == food;
         if (!eats) {
@@ -206,6 +228,7 @@ struct Model {
         if (onSnake(cell)) return "the head went into the snake";
         body.push_back(cell);
         way = signedStep;
+        keysLong = keysBefore;
         keysBefore = keysSinceMove;
         keysSinceMove = 0;
         if (eats) {
@@ -245,15 +268,26 @@ Picture expected(const Model& model, const SnakeGame& game) {
         p.set(31, i);
     }
     title(p, game, "word_snake", 5, 36, 2);
-    const int digits[3] = {model.score / 100, model.score / 10 % 10, model.score % 10};
-    for (int d = 0; d < 3; ++d) p.sprite(&kFont[digits[d] * 5], 5, 41 + d * 5, 13);
-    for (int cell : model.body) {
+    if (model.title) {
+        title(p, game, "word_press", 5, 36, 13);
+        title(p, game, "word_a_key", 5, 36, 20);
+    } else {
+        const int digits[3] = {model.score / 100, model.score / 10 % 10, model.score % 10};
+        for (int d = 0; d < 3; ++d) p.sprite(&kFont[digits[d] * 5], 5, 41 + d * 5, 13);
+    }
+    // Each body cell is its top-left pixel and the pixel that joins it to
+    // the next cell; the head is a 2 x 2 block.
+    for (std::size_t i = 0; i + 1 < model.body.size(); ++i) {
+        const int cell = model.body[i], to = model.body[i + 1];
         const int x = columnOf(cell), y = rowOf(cell);
         p.set(x, y);
-        p.set(x + 1, y);
-        p.set(x, y + 1);
-        p.set(x + 1, y + 1);
+        p.set((x + columnOf(to)) / 2, (y + rowOf(to)) / 2);
     }
+    const int x = columnOf(model.head()), y = rowOf(model.head());
+    p.set(x, y);
+    p.set(x + 1, y);
+    p.set(x, y + 1);
+    p.set(x + 1, y + 1);
     if (model.food >= 0) {
         p.set(columnOf(model.food), rowOf(model.food));
         p.set(columnOf(model.food) + 1, rowOf(model.food) + 1);
@@ -283,7 +317,7 @@ std::string stateFault(const Model& model, const SnakeGame& game) {
     const CPU& cpu = game.cpu;
     if (cpu.V[kHead] != model.head()) return "V5 is not the head";
     if (cpu.V[kTail] != model.body.front()) return "V8 is not the tail";
-    if (cpu.V[kScore] != model.score) return "VC is not the score";
+    if (game.score() != model.score) return "the score byte is not the score";
     if (cpu.V[3] != columnOf(model.head()) || cpu.V[4] != rowOf(model.head()))
         return "V3 V4 are not the head's pixel";
     if (cpu.V[6] != columnOf(model.body.front()) || cpu.V[7] != rowOf(model.body.front()))
@@ -358,10 +392,10 @@ struct Player {
     Player(unsigned seed, int endAt, bool spiral) : random(seed), endAt(endAt), spiral(spiral) {}
 
     // The keys to hold at this instruction.
-    unsigned keys(long step) const { return step >= pressFrom && step < pressTo ? pressed : 0u; }
+    unsigned keys(std::int64_t step) const { return step >= pressFrom && step < pressTo ? pressed : 0u; }
 
     // The model has just moved (or a game has just begun): plan the next press.
-    void plan(const Model& model, long step) {
+    void plan(const Model& model, std::int64_t step) {
         const int column = model.head() & 15, row = model.head() >> 4;
         spiralling = spiralling ||
                      (model.score >= endAt && spiral && column >= 3 && column <= 13 && row >= 3 && row <= 13);
@@ -371,8 +405,8 @@ struct Player {
         } else if (model.score < endAt || spiral) {
             want = steer(model);
         }
-        pressFrom = step + std::uniform_int_distribution<long>(0, 1)(random);
-        pressTo = pressFrom + std::uniform_int_distribution<long>(19, 40)(random);
+        pressFrom = step + std::uniform_int_distribution<std::int64_t>(0, 1)(random);
+        pressTo = pressFrom + std::uniform_int_distribution<std::int64_t>(19, 40)(random);
         if (want != model.way) {
             pressed = bit(keyOf(want));
         } else if (std::uniform_int_distribution<int>(0, 7)(random) == 0) {
@@ -412,25 +446,27 @@ struct Player {
     int endAt;
     bool spiral;
     bool spiralling = false;
-    long pressFrom = 0, pressTo = 0;
+    std::int64_t pressFrom = 0, pressTo = 0;
     unsigned pressed = 0;
 };
 
 // A player that makes the given turns, one a move, then goes straight on,
 // holding the keys of always all the while.
 struct Script {
-    void plan(const Model& model, long step) {
+    void plan(const Model& model, std::int64_t step) {
         const std::size_t move = model.body.size() - kStartLength + moves++;
         pressed = always;
         if (move < ways.size() && ways[move] != model.way) pressed |= bit(keyOf(ways[move]));
         pressFrom = step + 5;
     }
-    unsigned keys(long step) const { return step >= pressFrom && step < pressFrom + 25 ? pressed : always; }
+    unsigned keys(std::int64_t step) const {
+        return step >= pressFrom && step < pressFrom + 25 ? pressed : always;
+    }
 
     std::vector<int> ways;
     unsigned always = 0;
     std::size_t moves = 0;
-    long pressFrom = 0;
+    std::int64_t pressFrom = 0;
     unsigned pressed = 0;
 };
 
@@ -439,13 +475,14 @@ struct Script {
 // the rules. Returns a fault, or "" with the model as the game ended
 // (model.ending "wall" or "snake").
 template <typename Plan>
-std::string playToTheEnd(SnakeGame& game, Plan& player, Model& model, long limit) {
+std::string playToTheEnd(SnakeGame& game, Plan& player, Model& model, std::int64_t limit) {
     if (model.food == -1) model.food = Model::foodInGrid(game);
     player.plan(model, game.step);
-    const long end = game.step + limit;
-    long checked = -1;
-    long frameStart = -1;
-    int frameTicks = 0, scoreAtStart = 0;
+    const std::int64_t end = game.step + limit;
+    std::int64_t checked = -1;
+    std::int64_t frameStart = -1;
+    int frameTicks = 0, scoreAtStart = 0, chasesAtStart = 0;
+    std::int64_t queuedAtStart = 0;
     while (game.step < end) {
         const unsigned held = player.keys(game.step);
         model.keysSinceMove |= held;
@@ -463,7 +500,7 @@ std::string playToTheEnd(SnakeGame& game, Plan& player, Model& model, long limit
             // (not the tail's cell, which the tail leaves).
             const int way = stepOf(game.cpu.V[kWay]);
             if (way == -model.way) return "the game ended by a turn straight back";
-            if (way != model.way && !((model.keysSinceMove | model.keysBefore) & bit(keyOf(way))))
+            if (way != model.way && !(model.keys() & bit(keyOf(way))))
                 return "a turn without its key ended it";
             const int cell = next(model.head(), way);
             if (mayEnter(model, cell)) {
@@ -474,16 +511,22 @@ std::string playToTheEnd(SnakeGame& game, Plan& player, Model& model, long limit
             return "";
         }
         if (game.cpu.PC == game.frameAt + 2) {
-            // The frame has just set its ticks. The one before, unless it
-            // ate (which does more work), lasted as many.
-            const long length = game.step - frameStart;
-            if (frameStart >= 0 && model.score == scoreAtStart &&
-                (length <= 8 * (frameTicks - 1) || length > 8 * frameTicks + 8))
-                return "a frame of " + std::to_string(frameTicks) + " ticks lasted " +
-                       std::to_string(length) + " instructions";
+            // The step has just set its ticks (its first instruction). The
+            // one before, unless it ate or took the tail's cell (which do
+            // more work), lasted as many: late by at most the wait's loop, a
+            // turn taken from the queue, and each key that reached the
+            // queue's routine.
+            const std::int64_t length = game.step - frameStart;
+            const std::int64_t late = 8 + 6 + 21 * (game.queued - queuedAtStart);
+            if (frameStart >= 0 && model.score == scoreAtStart && model.chases == chasesAtStart &&
+                (length <= 8 * (frameTicks - 1) || length > 8 * frameTicks + late))
+                return "a step of " + std::to_string(frameTicks) + " ticks lasted " + std::to_string(length) +
+                       " instructions";
             frameStart = game.step;
             frameTicks = readDelayTimer() + (game.step % 8 == 0);  // a tick may follow at once
             scoreAtStart = model.score;
+            chasesAtStart = model.chases;
+            queuedAtStart = game.queued;
             model.ticksByLength[static_cast<int>(model.body.size())].push_back(frameTicks);
         }
         if (game.cpu.PC != game.waitAt) continue;
@@ -499,15 +542,13 @@ std::string playToTheEnd(SnakeGame& game, Plan& player, Model& model, long limit
         std::string fault = stateFault(model, game);
         if (fault.empty()) fault = screenFault(model, game);
         if (!fault.empty()) return fault + " at instruction " + std::to_string(game.step);
-        game.floor = game.fieldLit();
     }
     return "the game did not end";
 }
 
-// The end screen: the field as it was, and the word under the score.
-std::string endScreenFault(const Model& model, SnakeGame& game) {
-    if (!game.runTo(game.keysUpAt, 200)) return "no wait for the keys to be released";
-    game.floor = 0;
+// The end screen as it stands: the field as it was, and the word under the
+// score.
+std::string endPictureFault(const Model& model, const SnakeGame& game) {
     Picture p = expected(model, game);
     if (model.ending == "full") {
         title(p, game, "word_win", 3, 41, 24);
@@ -522,28 +563,44 @@ std::string endScreenFault(const Model& model, SnakeGame& game) {
     return "";
 }
 
-// A game begun: at its first wait for a frame.
+// The end screen, once the game waits for the keys to be released.
+std::string endScreenFault(const Model& model, SnakeGame& game) {
+    if (!game.runTo(game.keysUpAt, 600)) return "no wait for the keys to be released";
+    return endPictureFault(model, game);
+}
+
+// The keypad key that starts a game without steering it.
+constexpr unsigned kStartKey = 0x0;
+
+// A game begun: at its first wait for a step, started from the title by a
+// key that does not steer.
 struct Begun : SnakeGame {
     // The random generator seeded first: it places the first food.
-    explicit Begun(unsigned seed = 1) {
-        std::srand(seed);
-        EXPECT_TRUE(runTo(waitAt, 2000)) << "the game starts";
+    explicit Begun(unsigned seed = 1) : SnakeGame(seed) {
+        EXPECT_TRUE(runTo(titleAt, 2000)) << "the title";
+        EXPECT_TRUE(runTo(waitAt, 2000, bit(kStartKey))) << "the game starts";
     }
 };
 
 class SnakeGames : public testing::TestWithParam<unsigned> {};
 
-// Two whole games for each seed, the second begun by a key of the seed's
-// choice after the first has ended.
+// Two whole games for each seed, each begun by a key of the seed's choice
+// (a steering key among them is the first turn): the first from the title,
+// the second after the first has ended.
 TEST_P(SnakeGames, TheScreenShowsExactlyTheSnakeTheFoodAndTheScoreAtEveryFrame) {
     const unsigned seed = GetParam();
-    std::srand(seed);
-    SnakeGame game;
+    SnakeGame game(seed);
+    ASSERT_TRUE(game.runTo(game.titleAt, 2000));
+    Model titled;
+    titled.title = true;
+    EXPECT_EQ(screenFault(titled, game), "") << "the title";
     int pieces = 0;
     for (int round = 0; round < 2; ++round) {
         Player player(seed * 31 + round);
         Model model;
-        ASSERT_TRUE(game.runTo(game.waitAt, 2000)) << "the game starts";
+        const unsigned start = (seed + round * 7) % 16;
+        model.keysSinceMove = bit(start);
+        ASSERT_TRUE(game.runTo(game.waitAt, 2000, bit(start))) << "the game starts";
         const std::string fault = playToTheEnd(game, player, model, 400000);
         ASSERT_EQ(fault, "") << "seed " << seed << ", game " << round + 1;
         EXPECT_EQ(model.score, model.eaten);
@@ -551,18 +608,44 @@ TEST_P(SnakeGames, TheScreenShowsExactlyTheSnakeTheFoodAndTheScoreAtEveryFrame) 
             << "one cell more for each piece";
         ASSERT_EQ(endScreenFault(model, game), "");
         pieces += model.eaten;
-        // All keys up, then the seed's key starts the next game.
+        // All keys up: the game stays over.
         game.run(100);
         EXPECT_TRUE(game.cpu.PC >= game.keysUpAt && game.cpu.PC < snakeLabel("ways"))
             << "the game stays over while no key is pressed";
-        game.run(30, bit((seed + round * 7) % 16));
     }
     EXPECT_GE(pieces, 6) << "the player ate";
     EXPECT_EQ(game.blinks, 0) << "pixels that blinked";
-    EXPECT_EQ(game.dips, 0) << "presentations with a cell missing";
+    EXPECT_EQ(game.vanished, 0) << "pixels lit before and after a step, dark in it";
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, SnakeGames, testing::Values(1u, 2u, 5u, 8u, 13u, 42u));
+
+// Until a key is pressed, the title stands and the snake waits: two
+// seconds without a key change nothing, and draw nothing after the title.
+// The key then starts the game: the score replaces the prompt, the food
+// appears and the snake moves on its first step.
+TEST(Snake, TheTitleWaitsForAKey) {
+    SnakeGame game(3);
+    ASSERT_TRUE(game.runTo(game.titleAt, 2000));
+    const std::size_t drawn = game.play.presentations.size();
+    const std::vector<std::uint8_t> memory(std::begin(game.cpu.memory), std::end(game.cpu.memory));
+    const int head = game.cpu.V[kHead];
+    game.run(1000);
+    Model titled;
+    titled.title = true;
+    EXPECT_EQ(screenFault(titled, game), "");
+    EXPECT_EQ(game.play.presentations.size(), drawn) << "nothing drawn while the title waits";
+    EXPECT_EQ(game.cpu.V[kHead], head);
+    EXPECT_TRUE(std::equal(memory.begin(), memory.end(), std::begin(game.cpu.memory)))
+        << "the grid waits too";
+    ASSERT_TRUE(game.runTo(game.waitAt, 2000, bit(kStartKey)));
+    Model model;
+    model.food = Model::foodInGrid(game);
+    ASSERT_GE(model.food, 0);
+    EXPECT_EQ(screenFault(model, game), "");
+    EXPECT_EQ(stateFault(model, game), "");
+    EXPECT_TRUE(game.runTo(game.frameAt, 11 * 8 + 8)) << "the first step comes one step's time after the key";
+}
 
 struct WallCase {
     const char* name;
@@ -602,7 +685,8 @@ INSTANTIATE_TEST_SUITE_P(
 // A game begun with the random generator seeded, and played by a Player
 // of the given plan to its end, or for limit instructions.
 struct Played {
-    Played(unsigned seed, int endAt, bool spiral, long limit) : game(seed), player(seed, endAt, spiral) {
+    Played(unsigned seed, int endAt, bool spiral, std::int64_t limit)
+        : game(seed), player(seed, endAt, spiral) {
         fault = playToTheEnd(game, player, model, limit);
     }
     Begun game;
@@ -618,6 +702,7 @@ TEST(Snake, TheSnakeItselfEndsTheGame) {
         ASSERT_EQ(played.fault, "") << seed;
         EXPECT_EQ(played.model.ending, "snake") << seed;
         EXPECT_EQ(endScreenFault(played.model, played.game), "") << seed;
+        EXPECT_EQ(played.game.vanished, 0) << seed;
     }
 }
 
@@ -628,74 +713,132 @@ TEST(Snake, TheHeadMayTakeTheCellTheTailLeaves) {
     EXPECT_EQ(played.fault, "the game did not end");
     EXPECT_EQ(played.model.body.size(), 4u);
     EXPECT_GE(played.model.chases, 20);
+    EXPECT_EQ(played.game.vanished, 0);
+    EXPECT_EQ(played.game.blinks, 0);
 }
 
-// Frames last as many ticks as the snake's length allows, the same for
-// every frame at one length: 15 at first, fewer as it grows, and 8 from 31
-// cells on.
+// Steps last as many ticks as the snake's length allows, the same for every
+// step at one length: 11 (176 ms) at first, and 10 from 7 cells on.
 TEST(Snake, ThePaceRisesWithTheLength) {
     const Played played(21, 40, false, 400000);
     const Model& model = played.model;
     ASSERT_EQ(played.fault, "");
     ASSERT_GE(model.score, 32) << "the player grew the snake; it ended on the " << model.ending << " at "
                                << model.head();
-    long before = 1000;
+    std::int64_t before = 1000;
     for (const auto& [length, ticks] : model.ticksByLength) {
         ASSERT_FALSE(ticks.empty());
-        for (long t : ticks) EXPECT_EQ(t, ticks.front()) << "a steady pace at length " << length;
+        for (std::int64_t t : ticks) EXPECT_EQ(t, ticks.front()) << "a steady pace at length " << length;
         EXPECT_LE(ticks.front(), before) << "no slower at length " << length;
         before = ticks.front();
     }
-    EXPECT_EQ(model.ticksByLength.begin()->second.front(), 15);
-    EXPECT_LT(model.ticksByLength.at(10).front(), 15);
-    EXPECT_EQ(model.ticksByLength.rbegin()->second.front(), 8);
+    EXPECT_EQ(model.ticksByLength.begin()->second.front(), 11);
+    EXPECT_EQ(model.ticksByLength.at(6).front(), 11);
+    EXPECT_EQ(model.ticksByLength.at(7).front(), 10);
+    EXPECT_EQ(model.ticksByLength.rbegin()->second.front(), 10);
     EXPECT_EQ(played.game.blinks, 0);
-    EXPECT_EQ(played.game.dips, 0);
+    EXPECT_EQ(played.game.vanished, 0);
 }
 
-// The row of the head after a tap of 40 ms (about 19 passes of the main
-// loop) of the keys tapped, offset instructions after the wait of the first
-// step began, with the keys of held held all the while.
-int rowAfterTap(long offset, unsigned tapped, unsigned held) {
-    Begun snake;
-    const int start = snake.cpu.V[kHead];
-    while (snake.cpu.V[kHead] == start) snake.step1(held);  // the first step
-    snake.runTo(snake.waitAt, 200, held);
-    const long from = snake.step + offset;
+// Instructions in a step at the opening pace.
+constexpr std::int64_t kStep = 11 * 8;
+
+// A game begun and run to the start of its first step, with the keys of
+// held held.
+struct AtFirstStep : Begun {
+    explicit AtFirstStep(unsigned held = 0) { EXPECT_TRUE(runTo(frameAt, 200, held)); }
+};
+
+// The row of the head after a tap of 40 ms (20 passes of the main loop) of
+// the keys tapped, offset instructions after the first step began, with
+// the keys of held held all the while.
+int rowAfterTap(std::int64_t offset, unsigned tapped, unsigned held) {
+    AtFirstStep snake(held);
+    const std::int64_t from = snake.step + offset;
     snake.run(offset, held);
-    while (snake.step < from + 19) snake.step1(tapped | held);
-    snake.run(2 * 120, held);
+    while (snake.step < from + 20) snake.step1(tapped | held);
+    snake.run(3 * kStep, held);
     return snake.cpu.V[kHead] >> 4;
 }
 
-// Wherever in a frame (of 15 ticks, 120 instructions) a short tap falls, the
-// snake turns.
+// Wherever in a step a short tap falls, the snake turns, also while a key
+// for the way it goes (D, the highest of the four) or the way back (A) is
+// held: the keys that turn it are tested one by one all through the step.
 TEST(Snake, EveryShortTapTurnsTheSnake) {
-    const int untouched = rowAfterTap(0, 0, 0);
-    for (long offset = 0; offset < 120; offset += 3) {
-        EXPECT_LT(rowAfterTap(offset, bit(kUp.key), 0), untouched) << "5 tapped at +" << offset;
-        EXPECT_GT(rowAfterTap(offset, bit(kDown.key), 0), untouched) << "8 tapped at +" << offset;
-    }
-}
-
-// While the frame waits, the keys that turn the snake are watched one by
-// one: a key held for the way it goes (D, the highest of the four) or the
-// way back (A) hides neither.
-TEST(Snake, AKeyHeldHidesNoTurnWhileTheFrameWaits) {
-    for (unsigned held : {bit(kRight.key), bit(kLeft.key)}) {
+    for (unsigned held : {0u, bit(kRight.key), bit(kLeft.key)}) {
         const int untouched = rowAfterTap(0, 0, held);
         EXPECT_EQ(untouched, 8) << "the held key turns nothing";
-        // The step's work takes about 58 instructions of the 120: the wait
-        // is the rest.
-        for (long offset = 0; offset + 19 < 120 - 58; offset += 3) {
+        for (std::int64_t offset = 0; offset < kStep; offset += 3) {
             EXPECT_LT(rowAfterTap(offset, bit(kUp.key), held), untouched) << "5 tapped at +" << offset;
             EXPECT_GT(rowAfterTap(offset, bit(kDown.key), held), untouched) << "8 tapped at +" << offset;
         }
     }
 }
 
-// Once the game is over, the keys held then must be let go; any key pressed
-// after that starts a new game.
+struct TurnsCase {
+    const char* name;
+    std::vector<unsigned> taps;  // keys tapped one after the other, 20 instructions each
+    std::vector<int> ways;       // the moves that follow, after the ones straight on
+};
+
+void PrintTo(const TurnsCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SnakeTurns : public testing::TestWithParam<TurnsCase> {};
+
+// Quick taps, each of 40 ms, begun at every instruction of a step: the
+// turns are queued and made one a step, and a tap for the way the snake (or
+// the last queued turn) goes, or for straight back, never replaces a queued
+// turn. The snake may make one more move straight on before the first turn.
+TEST_P(SnakeTurns, QueueAtEveryTiming) {
+    const TurnsCase& c = GetParam();
+    for (std::int64_t offset = 0; offset < kStep; ++offset) {
+        AtFirstStep snake;
+        snake.run(offset);
+        std::vector<int> moves;
+        int head = snake.cpu.V[kHead];
+        const auto watch = [&] {
+            if (snake.cpu.V[kHead] == head) return;
+            const int step = (snake.cpu.V[kHead] - head) & 0xFF;
+            moves.push_back(step > 128 ? step - 256 : step);
+            head = snake.cpu.V[kHead];
+        };
+        for (unsigned key : c.taps) {
+            for (int i = 0; i < 20; ++i) {
+                snake.step1(bit(key));
+                watch();
+            }
+        }
+        while (moves.size() < c.ways.size() + 2 && snake.cpu.PC != snake.endAt && snake.step < 3000) {
+            snake.step1(0);
+            watch();
+        }
+        std::size_t first = 0;
+        while (first < moves.size() && first < 1 && moves[first] == kRight.step &&
+               c.ways.front() != kRight.step)
+            ++first;
+        const std::vector<int> made(
+            moves.begin() + static_cast<std::int64_t>(std::min(first, moves.size())),
+            moves.begin() + static_cast<std::int64_t>(std::min(first + c.ways.size(), moves.size())));
+        EXPECT_EQ(made, c.ways) << "taps begun " << offset << " instructions into the step";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Taps, SnakeTurns,
+    testing::Values(TurnsCase{"UpLeft", {kUp.key, kLeft.key}, {kUp.step, kLeft.step}},
+                    TurnsCase{"DownLeft", {kDown.key, kLeft.key}, {kDown.step, kLeft.step}},
+                    TurnsCase{"UpRight", {kUp.key, kRight.key}, {kUp.step, kRight.step}},
+                    TurnsCase{"UpUpLeft", {kUp.key, kUp.key, kLeft.key}, {kUp.step, kLeft.step}},
+                    TurnsCase{"UpRightAgain", {kUp.key, kRight.key, kRight.key}, {kUp.step, kRight.step}},
+                    TurnsCase{"UpDownLeft", {kUp.key, kDown.key, kLeft.key}, {kUp.step, kLeft.step}},
+                    TurnsCase{"LeftUp", {kLeft.key, kUp.key}, {kUp.step, kUp.step}},
+                    TurnsCase{"RightDownLeft", {kRight.key, kDown.key, kLeft.key}, {kDown.step, kLeft.step}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Once the game is over, keys count again only after a pause, and the keys
+// held then must be let go; any key pressed after that starts a new game.
 TEST(Snake, AnyKeyStartsANewGame) {
     for (unsigned key = 0; key < 16; ++key) {
         Begun game;
@@ -713,19 +856,33 @@ TEST(Snake, AnyKeyStartsANewGame) {
         EXPECT_EQ(stateFault(fresh, game), "") << key;
     }
     // A key held from before the end starts nothing until it is let go.
-    Begun game;
-    Script script{{}, bit(0x9)};
-    Model model;
-    ASSERT_EQ(playToTheEnd(game, script, model, 20000), "");
-    EXPECT_FALSE(game.runTo(game.waitAt, 2000, bit(0x9)));
-    game.run(50);
-    EXPECT_TRUE(game.runTo(game.waitAt, 1000, bit(0x9)));
+    {
+        Begun game;
+        Script script{{}, bit(0x9)};
+        Model model;
+        ASSERT_EQ(playToTheEnd(game, script, model, 20000), "");
+        EXPECT_FALSE(game.runTo(game.waitAt, 2000, bit(0x9)));
+        game.run(50);
+        EXPECT_TRUE(game.runTo(game.waitAt, 1000, bit(0x9)));
+    }
+    // A key pressed and let go in the moment after the end starts nothing:
+    // the result stands.
+    {
+        Begun game;
+        Script script;
+        Model model;
+        ASSERT_EQ(playToTheEnd(game, script, model, 20000), "");
+        game.run(100);
+        game.run(100, bit(0x5));
+        EXPECT_FALSE(game.runTo(game.waitAt, 2000));
+        EXPECT_EQ(endPictureFault(model, game), "");
+    }
 }
 
 // The field in a given state: a snake of length cells laid row by row (row
 // 1 left to right, row 2 right to left, ...), the food in the next cell and
 // the score to match; the game's registers, its grid and the screen set to
-// it, at the start of a frame.
+// it, at the start of a step.
 std::vector<int> rows() {
     std::vector<int> path;
     for (int row = 1; row <= 15; ++row) {
@@ -754,17 +911,20 @@ Model fill(SnakeGame& game, int first, int length) {
     cpu.V[7] = rowOf(model.body.front());
     cpu.V[kTail] = model.body.front();
     cpu.V[kWay] = code(model.way);
-    cpu.V[kPace] = 8;
-    cpu.V[kScore] = model.score;
-    cpu.V[0xE] = 0;
+    // The keys across the way it goes are watched; no turn is queued.
+    const bool across = model.way == 1 || model.way == -1;
+    cpu.V[0xA] = across ? kUp.key : kLeft.key;
+    cpu.V[0xB] = across ? kDown.key : kRight.key;
+    cpu.V[kFirstTurn] = 0;
+    cpu.V[kSecondTurn] = 0;
+    cpu.V[kPace] = 10;
+    cpu.memory[game.scoreAt] = model.score;
     // The score digits the game keeps for its next redraw.
     const std::uint16_t digits = snakeLabel("digits");
     cpu.memory[digits] = model.score / 100;
     cpu.memory[digits + 1] = model.score / 10 % 10;
     cpu.memory[digits + 2] = model.score % 10;
-    const Picture p = expected(model, game);
-    for (int i = 0; i < 2048; ++i) cpu.display[i] = p.pixel[i];
-    std::copy(std::begin(p.pixel), std::end(p.pixel), std::begin(game.shown));
+    game.show(expected(model, game).pixel);
     cpu.PC = snakeLabel("frame");
     setDelayTimer(0);
     return model;
