@@ -11,7 +11,7 @@ import { mkdtempSync, readFileSync, readdirSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
-import { gzipSync } from "node:zlib";
+import { deflateRawSync, gzipSync } from "node:zlib";
 
 const site = process.argv[2];
 const tools = resolve(process.argv[3]);
@@ -66,9 +66,17 @@ const url = await new Promise((resolve) => server.stdout.once("data", (data) => 
 const browser = await chromium.launch({ executablePath: "/usr/bin/chromium", args: ["--no-sandbox"] });
 const consoleErrors = [];
 
-async function openWorkbench(context, fragment = "") {
+// prepare(page), when given, runs before the page loads (to install the
+// test's clock, or to put something in its storage).
+async function openWorkbench(context, fragment = "", prepare = null) {
   context ??= await browser.newContext({ acceptDownloads: true });
   const page = await context.newPage();
+  if (prepare) await prepare(page);
+  // keptSources(): the sources of the files kept in the browser.
+  await page.addInitScript(() => {
+    window.keptSources = () => Object.keys(localStorage).filter((k) => k.startsWith("korvelle-workbench-file:"))
+      .map((k) => JSON.parse(localStorage.getItem(k)).source);
+  });
   page.on("console", (message) => {
     if (message.type() === "error") consoleErrors.push(message.text());
   });
@@ -327,7 +335,7 @@ sprite: db 0, 0, 0, 0
   await other.page.click(".cm-content");
   await other.page.keyboard.press("Control+End");
   await other.page.keyboard.type("; more\n");
-  await other.page.waitForFunction(() => /; more/.test(JSON.parse(localStorage.getItem("korvelle-workbench") || "{}").source));
+  await other.page.waitForFunction(() => keptSources().some((source) => /; more/.test(source)));
   await other.page.reload();
   await other.page.waitForSelector("body[data-ready]");
   check("edited, the shared source is work in progress that a reload keeps",
@@ -341,7 +349,7 @@ sprite: db 0, 0, 0, 0
   await page.keyboard.type("; typed before the reload\n");
   const before = await wb(page, () => window.korvelleWorkbench.source());
   await wb(page, () => window.korvelleWorkbench.setSeed(99));
-  await page.waitForFunction((text) => JSON.parse(localStorage.getItem("korvelle-workbench") || "{}").source === text, before);
+  await page.waitForFunction((text) => keptSources().includes(text), before);
   await page.reload();
   await page.waitForSelector("body[data-ready]");
   check("a reload keeps the work", (await wb(page, () => window.korvelleWorkbench.source())) === before);
@@ -537,22 +545,6 @@ sprite: db 0, 0, 0, 0
   console.log(`  1,000,000 instructions at fast: ${figures.ran.toFixed(0)} ms`);
   console.log(`  a seek into that run, every view redrawn: ${figures.seek.toFixed(2)} ms (median of 7), ` +
     `${figures.slowest.toFixed(2)} ms at the slowest`);
-  // Play speed: the loop never owes more than the time gone by allows.
-  const play = await page.evaluate(async () => {
-    const w = window.korvelleWorkbench;
-    w.setSpeed("play");
-    w.reset();
-    const frame = () => new Promise((resolve) => requestAnimationFrame(() => resolve(performance.now())));
-    const start = await frame();
-    w.run();
-    await new Promise((resolve) => setTimeout(resolve, 2000));
-    const end = await frame();
-    const count = w.state().count;
-    w.pause();
-    return { count, elapsed: end - start };
-  });
-  console.log(`  instructions a second at play speed: ${((play.count * 1000) / play.elapsed).toFixed(1)}`);
-  check("play speed never runs faster than 500 instructions a second", play.count > 0 && play.count <= play.elapsed / 2 + 1);
   check("the run at fast stopped at the count asked for", figures.count === 1000000);
   // A longer run, past the point where every other snapshot is let go:
   // seeks still land on korvelle-run's states.
@@ -572,6 +564,230 @@ sprite: db 0, 0, 0, 0
     "examples/examples.json", ...games.map((g) => `examples/${g}`)];
   const bytes = added.reduce((sum, f) => sum + gzipSync(readFileSync(join(site, f)), { level: 9 }).length, 0);
   console.log(`  what the workbench adds to the site: ${bytes} bytes gzipped`);
+  await context.close();
+}
+
+// 7. Play speed on the page's own clock: the test's clock drives the page's
+//    time and frames (paused, it moves only when the test moves it), so the
+//    pace is exact whatever the machine's load.
+{
+  const { page, context } = await openWorkbench(null, "", (p) => p.clock.install());
+  await page.clock.pauseAt(Date.now() + 10000);
+  await wb(page, () => {
+    const w = window.korvelleWorkbench;
+    w.setSource("loop:   add v0, 1\n        jp loop\n");
+    w.setSpeed("play");
+    w.run();
+  });
+  await page.clock.runFor(10000);
+  const ten = (await wb(page, () => window.korvelleWorkbench.state())).count;
+  // Within one frame (16 ms, 8 instructions) of 5,000, never above.
+  check("ten seconds of the page's clock at Play are 5,000 instructions", ten >= 4992 && ten <= 5000, `${ten}`);
+  // A tab in the background: a gap of 30 s between frames owes a tenth of a
+  // second, not a rush of 15,000 instructions.
+  await page.clock.fastForward(30000);
+  await page.clock.runFor(100);
+  const after = (await wb(page, () => window.korvelleWorkbench.state())).count;
+  check("a gap of 30 s between frames is not caught up in a rush", after - ten <= 108, `${after - ten}`);
+  await context.close();
+}
+
+// 8. Counts past 2^31, and every road through the snapshots.
+{
+  const { page, context } = await openWorkbench();
+  const loop = "loop:   add v0, 1\n        jp loop\n";
+  const loopBytes = asm(loop).bytes;
+  await wb(page, (text) => {
+    const w = window.korvelleWorkbench;
+    w.setSource(text, "loop");
+    w.step(3);
+    w.hold("1", 2 ** 31);
+  }, loop);
+  let s = await wb(page, () => window.korvelleWorkbench.state());
+  check("a hold from 2^31 on a run at 3 leaves it at 3, the run so far kept", s.count === 3 && s.furthest === 3 &&
+    same(machineFields(s), runner(loopBytes, 3, 1, []).state), JSON.stringify({ count: s.count, furthest: s.furthest }));
+  await wb(page, () => window.korvelleWorkbench.seek(1));
+  check("and a seek back lands there", (await wb(page, () => window.korvelleWorkbench.state())).count === 1);
+  const past = 2 ** 31 + 3;
+  s = await wb(page, (n) => (window.korvelleWorkbench.step(n), window.korvelleWorkbench.state()), past - 1);
+  check("step(2^31 + 2) runs them all: the count is exact past 2^31", s.count === past && s.furthest === past, `${s.count}`);
+  const want = runner(loopBytes, past, 1, [{ keys: "1", from: 2 ** 31, to: -1 }]);
+  check("and the state is korvelle-run's after 2^31 + 3", same(machineFields(s), want.state));
+  const registers = await page.textContent("#registers");
+  const command = await page.textContent("#command");
+  check("the count shown, the timeline and the command line are exact past 2^31",
+    registers.includes(`Count${past} of ${past}`) && (await page.getAttribute("#timeline", "max")) === String(past) &&
+    (await page.inputValue("#timeline")) === String(past) &&
+    command === `korvelle-run loop.ch8 --steps ${past} --seed 1 --hold 1@2147483648 --registers`, `${registers} / ${command}`);
+  // A key pressed on the display after 2^31 instructions, held for 10.
+  await page.focus("#display");
+  await page.keyboard.down("KeyW");
+  await wb(page, () => window.korvelleWorkbench.step(10));
+  await page.keyboard.up("KeyW");
+  const holds = await page.textContent("#holds");
+  check("a key pressed after 2^31 instructions is recorded at its exact count",
+    holds === `Keys recorded: 1@2147483648 5@${past}-${past + 10}`, holds);
+  for (const target of [5, 2 ** 31 + 1, past + 7, 0]) {
+    const seen = await wb(page, (n) => (window.korvelleWorkbench.seek(n), window.korvelleWorkbench.state()), target);
+    check(`after it, seek(${target}) lands on ${target}`, seen.count === target && seen.furthest === past + 10,
+      JSON.stringify({ count: seen.count, furthest: seen.furthest }));
+  }
+  await wb(page, (n) => window.korvelleWorkbench.seek(n), past + 5);
+  s = await wb(page, () => (window.korvelleWorkbench.step(), window.korvelleWorkbench.state()));
+  check("one step after a seek past 2^31 goes one on", s.count === past + 6 &&
+    same(machineFields(s), runner(loopBytes, past + 6, 1, [{ keys: "1", from: 2 ** 31, to: -1 }, { keys: "5", from: past, to: past + 10 }]).state));
+  // Beyond 2^53 the page refuses, with a message, and the run stays.
+  await wb(page, () => window.korvelleWorkbench.step(2 ** 53));
+  s = await wb(page, () => window.korvelleWorkbench.state());
+  check("a step that would pass 2^53 instructions is refused with a message, the run where it was",
+    s.count === past + 6 && /would pass 9007199254740992/.test(await page.textContent("#status")), await page.textContent("#status"));
+  await context.close();
+}
+
+// 9. The scripting interface takes what korvelle-run's options take, and
+//    says what it takes when given anything else.
+{
+  const { page, context } = await openWorkbench();
+  const results = await wb(page, () => {
+    const w = window.korvelleWorkbench;
+    w.setSource("loop:   add v0, 1\n        jp loop\n", "table");
+    const cases = [
+      ["setSource(42)", () => w.setSource(42), /setSource: the source is a text, not 42/],
+      ["setSource({})", () => w.setSource({}), /is a text, not an object/],
+      ["setSource(123n)", () => w.setSource(123n), /is a text, not 123n/],
+      ["setSource(text, 'a/b')", () => w.setSource("cls\n", "a/b"), /name is a text of 1 to 80 characters/],
+      ["hold(0xf, 1, 2)", () => w.hold(0xf, 1, 2), /keys are a text of hex digits .*not 15/],
+      ["hold('G', 0)", () => w.hold("G", 0), /hex digits/],
+      ["hold('5', -1)", () => w.hold("5", -1), /from is a whole number of instructions from 0 to 9007199254740992, not -1/],
+      ["hold('5', 1.5)", () => w.hold("5", 1.5), /not 1\.5/],
+      ["hold('5', 100, 100)", () => w.hold("5", 100, 100), /holds nothing/],
+      ["hold('5', 0, 2 ** 53 + 2)", () => w.hold("5", 0, 2 ** 53 + 2), /to .* from 0 to 9007199254740992/],
+      ["setSeed('0x10')", () => w.setSeed("0x10"), /seed is a whole number from 0 to 4294967295, not '0x10'/],
+      ["setSeed('1e3')", () => w.setSeed("1e3"), /not '1e3'/],
+      ["setSeed(4294967296)", () => w.setSeed(4294967296), /not 4294967296/],
+      ["setSeed(1.5)", () => w.setSeed(1.5), /not 1\.5/],
+      ["setSeed(16n)", () => w.setSeed(16n), /not 16n/],
+      ["step(-1)", () => w.step(-1), /step: n is a whole number of instructions/],
+      ["step('0x10')", () => w.step("0x10"), /not '0x10'/],
+      ["step(NaN)", () => w.step(NaN), /not NaN/],
+      ["step(2 ** 53 + 2)", () => w.step(2 ** 53 + 2), /from 0 to 9007199254740992/],
+      ["seek(-5)", () => w.seek(-5), /seek: the count/],
+      ["seek(undefined)", () => w.seek(), /not nothing/],
+      ["run('soon')", () => w.run("soon"), /run: until/],
+      ["setSpeed('slow')", () => w.setSpeed("slow"), /one of "play", "fast"/],
+      ["setBreakpoint(0)", () => w.setBreakpoint(0), /line number from 1 to 3/],
+      ["setBreakpoint('2')", () => w.setBreakpoint("2"), /line number/],
+      ["openFile('x.asm')", () => w.openFile("x.asm"), /openFile takes a File/],
+      ["reset(1)", () => w.reset(1), /takes no arguments/],
+    ];
+    const before = JSON.stringify(w.state()) + w.runnerCommand() + w.source();
+    const out = cases.map(([what, f, message]) => {
+      try {
+        f();
+        return { what, threw: false };
+      } catch (error) {
+        return { what, threw: error instanceof Error, text: String(error.message), fits: message.test(error.message) };
+      }
+    });
+    return { out, unchanged: before === JSON.stringify(w.state()) + w.runnerCommand() + w.source() };
+  });
+  for (const r of results.out) check(`${r.what} throws an Error that says what it takes`, r.threw && r.fits, r.text);
+  check("and none of them changed the run, the keys or the source", results.unchanged);
+  // What korvelle-run takes is taken, exactly.
+  const taken = await wb(page, () => {
+    const w = window.korvelleWorkbench;
+    w.hold("3", 5, 2 ** 32);
+    w.setSeed("16");
+    const seed = document.getElementById("seed").value;
+    w.step("40");
+    return { command: w.runnerCommand(), seed, count: w.state().count };
+  });
+  check("hold('3', 5, 2^32) is recorded as 3@5-4294967296; a seed and a count as decimal text are taken",
+    taken.command === "korvelle-run table.ch8 --steps 40 --seed 16 --hold 3@5-4294967296 --registers" &&
+    taken.seed === "16" && taken.count === 40, JSON.stringify(taken));
+  // A value kept in the browser that does not fit (here in the one slot of
+  // the page's earlier versions, which the page takes in as a file) is set
+  // aside with a message, and the page starts with the file it had open.
+  const keptBadly = [
+    ["a seed of 1e20", JSON.stringify({ source: "cls\n", name: "kept", seed: 1e20, breakpoints: [] }), /not 100000000000000000000/],
+    ["breakpoints that are not a list", JSON.stringify({ source: "cls\n", breakpoints: 5 }), /breakpoints are not a list/],
+    ["a source that is no text", JSON.stringify({ source: 5 }), /source is not a text/],
+    ["no JSON", "{source: 'cls'", /not JSON/],
+  ];
+  for (const [what, value, reason] of keptBadly) {
+    await wb(page, (v) => localStorage.setItem("korvelle-workbench", v), value);
+    await page.reload();
+    await page.waitForSelector("body[data-ready]");
+    const said = await page.textContent("#status");
+    check(`a kept value with ${what} is set aside with a message, and the page starts with its file`,
+      /did not fit and was set aside/.test(said) && reason.test(said) && (await page.inputValue("#seed")) === "16" &&
+      (await wb(page, () => window.korvelleWorkbench.runnerCommand())).startsWith("korvelle-run table.ch8"), said);
+  }
+  await context.close();
+}
+
+// 10. Share links: a broken one says why in words; one that unpacks past
+//     1 MiB is stopped there; either way the page starts and works.
+{
+  const base64url = (bytes) => Buffer.from(bytes).toString("base64").replace(/\+/g, "-").replace(/\//g, "_").replace(/=+$/, "");
+  const good = base64url(deflateRawSync(Buffer.from("; shared\nloop:   jp loop\n".repeat(40))));
+  const links = [
+    ["garbage", "#src=%%%not*a*link", /holds '%' at place 1/],
+    ["truncated", `#src=${good.slice(0, Math.floor(good.length / 2))}`, /breaks off|cut short/],
+    ["not deflate", `#src=${base64url(Buffer.from("plain words, not packed at all"))}`, /no deflate data|breaks off/],
+    ["invalid UTF-8", `#src=${base64url(deflateRawSync(Buffer.from([0x4c, 0x44, 0xff, 0xfe, 0x0a])))}`, /not valid UTF-8/],
+    ["empty", "#src=", /#src= part is empty/],
+    ["10 MB of text", `#src=${base64url(deflateRawSync(Buffer.from("CLS\n".repeat(2.5 * 2 ** 20)), { level: 9 }))}`, /more than 1024 KiB/],
+  ];
+  for (const [what, fragment, reason] of links) {
+    const { page, context } = await openWorkbench(null, fragment);
+    const said = await page.textContent("#status");
+    check(`a share link (${what}) that cannot be read says so in words, and why`,
+      /The share link could not be read/.test(said) && reason.test(said), said);
+    const works = await wb(page, () => {
+      const w = window.korvelleWorkbench;
+      w.setSource("        ld v0, 7\nloop:   jp loop\n");
+      w.step(2);
+      return w.state().V[0] === 7 && location.hash === "";
+    });
+    check(`and the page (${what}) starts and works, the link gone from the address bar`, works);
+    await context.close();
+  }
+}
+
+// 11. A change of keys far back in a long run is worked out again in
+//     slices, with the progress shown, and can be cancelled.
+{
+  const { page, context } = await openWorkbench();
+  const loop = "loop:   add v0, 1\n        sknp v5\n        add v1, 1\n        jp loop\n";
+  const loopBytes = asm(loop).bytes;
+  const long = 30000000;
+  await wb(page, ({ text, long }) => {
+    const w = window.korvelleWorkbench;
+    w.setSource(text);
+    w.step(long);
+    w.hold("0", 10, 1000);
+  }, { text: loop, long });
+  const progress = new Set();
+  let s = await wb(page, () => window.korvelleWorkbench.state());
+  check("a hold far back in a run of 3e7 instructions starts a replay in the background", s.replaying && s.count < long,
+    JSON.stringify({ replaying: s.replaying, count: s.count }));
+  while (s.replaying) {
+    progress.add((await page.textContent("#status")).match(/(\d+)%/)?.[1]);
+    s = await wb(page, () => window.korvelleWorkbench.state());
+  }
+  check("the page answers while it runs, its progress shown as it goes", progress.size >= 3, [...progress].join(" "));
+  check("and it ends where the run stood, with the new keys",
+    s.count === long && same(machineFields(s), runner(loopBytes, long, 1, [{ keys: "0", from: 10, to: 1000 }]).state));
+  await wb(page, () => window.korvelleWorkbench.hold("0", 2000, 3000));
+  check("a second change starts another", (await wb(page, () => window.korvelleWorkbench.state())).replaying);
+  await page.click("#cancel");
+  s = await wb(page, () => window.korvelleWorkbench.state());
+  const said = await page.textContent("#status");
+  check("Cancel stops it where it stands, and says so", !s.replaying && s.count < long && s.furthest === s.count &&
+    said.includes(`worked out up to instruction ${s.count} of ${long}`), said);
+  check("the run up to there is the one with the keys",
+    same(machineFields(s), runner(loopBytes, s.count, 1, [{ keys: "0", from: 10, to: 1000 }, { keys: "0", from: 2000, to: 3000 }]).state));
   await context.close();
 }
 

@@ -20,6 +20,12 @@ export async function openWorkbenchModule() {
   const heap = (at, length) => wasm.HEAPU8.slice(at, at + length);
 
   return {
+    // The run's stop modes (stopAtBreakpoints, stopAtFrame, checkFirst, to
+    // combine with |) and what a run returns (ran, breakpoint, frame), as
+    // the module defines them. With stopAtBreakpoints a run stops before an
+    // instruction at a breakpoint but not before its first one, so that Run
+    // goes on from a breakpoint, unless checkFirst is given too.
+    modes: Object.freeze(JSON.parse(call("wbModes", "string", [], []))),
     // korvelle-asm on text, its messages naming file: { ok, diagnostics,
     // places: [{ line, address, length }], text, bytes }.
     assemble(text, file) {
