@@ -10,7 +10,7 @@
 
 #include "baseline.h"
 #include "core/cpu.h"
-#include "core/delay_timer.h"
+#include "machine.h"
 
 namespace {
 
@@ -84,18 +84,11 @@ void StepDrawHeavy(benchmark::State& state) {
 }
 
 void StepPong(benchmark::State& state) {
-    static CPU cpu;
+    static Machine machine;
     std::ifstream in(KORVELLE_SOURCE_DIR "/rom/pong", std::ios::binary);
     const std::vector<char> rom((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    cpu.loadRom(reinterpret_cast<const std::uint8_t*>(rom.data()), static_cast<std::uint16_t>(rom.size()));
-    cpu.reset();
-    setDelayTimer(0);
-    for (auto _ : state) {
-        for (int i = 0; i < kStepsPerIteration; ++i) {
-            benchmark::DoNotOptimize(cpu.step());
-            if (i % 8 == 7) delayTimerTick(16, nullptr);
-        }
-    }
+    machine.start(reinterpret_cast<const std::uint8_t*>(rom.data()), rom.size(), 1);
+    for (auto _ : state) benchmark::DoNotOptimize(machine.advance(kStepsPerIteration));
     state.SetItemsProcessed(state.iterations() * kStepsPerIteration);
 }
 

@@ -1,19 +1,10 @@
 # The ROM writer's workbench: a second module of its own beside the player,
-# built from the machine, the assembler, the disassembler and the runner's
-# display and register texts. workbench.html and its bundled script come
+# on the tools' libraries: the headless machine, the assembler, the
+# disassembler and the runner's display and register texts. workbench.html and its bundled script come
 # from web/workbench/ (bundled by scripts/web.sh).
-add_executable(korvelle-workbench
-  web/workbench/workbench.cpp
-  web/workbench/c_random.cpp
-  tools/isa.cpp
-  tools/assembler.cpp
-  tools/disassembler.cpp
-  tools/runner.cpp
-  tools/tool_io.cpp
-  src/platform/platform_null.cpp)
+add_executable(korvelle-workbench web/workbench/workbench.cpp)
 korvelle_target(korvelle-workbench)
-target_include_directories(korvelle-workbench PRIVATE ${PROJECT_SOURCE_DIR}/tools)
-target_link_libraries(korvelle-workbench PRIVATE korvelle_core)
+target_link_libraries(korvelle-workbench PRIVATE korvelle_runner korvelle_platform_null)
 target_link_options(korvelle-workbench PRIVATE
   -sENVIRONMENT=web
   -sMODULARIZE=1

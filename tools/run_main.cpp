@@ -52,15 +52,15 @@ int main(int argc, char* argv[]) {
     } else if (options.help) {
         std::cout << kUsage << kSummary;
     } else {
-        static CPU cpu;
-        if (!loadRomFile(options.romPath, cpu, error)) {
+        static Machine machine;
+        if (!loadRomFile(options.romPath, machine, options.seed, error)) {
             std::cerr << "korvelle-run: " << error << "\n";
             return 1;
         }
-        runHeadless(cpu, options, &std::cout);
+        runHeadless(machine, options, &std::cout);
         // A run that ends on a multiple of --every has shown its last display.
-        if (options.every == 0 || options.steps % options.every != 0) std::cout << displayText(cpu);
-        if (options.registers) std::cout << registerText(cpu);
+        if (options.every == 0 || options.steps % options.every != 0) std::cout << displayText(machine.cpu);
+        if (options.registers) std::cout << registerText(machine);
     }
     if (!standardOutputWritten(error)) {
         std::cerr << "korvelle-run: " << error << "\n";

@@ -1,5 +1,6 @@
 #include "runner.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdio>
@@ -7,33 +8,37 @@
 #include <cstring>
 #include <iterator>
 
-#include "core/delay_timer.h"
 #include "isa.h"
 #include "tool_io.h"
 
 namespace {
 
-constexpr long kStepsPerTick = 8;
-
-// A count: decimal digits only (no sign, no 0x, and a leading 0 is no octal
-// prefix), and never more than a long holds.
-bool parseNumber(const std::string& text, long& value) {
+// A number: decimal digits only (no sign, no 0x, and a leading 0 is no
+// octal prefix), at most most.
+bool parseNumber(const std::string& text, std::int64_t most, std::int64_t& value) {
     if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc{} && end == text.data() + text.size();
+    return error == std::errc{} && end == text.data() + text.size() && value <= most;
 }
+
+bool parseCount(const std::string& text, std::int64_t& value) {
+    return parseNumber(text, kMostInstructions, value);
+}
+
+const std::string kCountRange = "0 to " + std::to_string(kMostInstructions);
 
 // "KEYS@FROM[-TO]": hex key digits held from instruction FROM to TO. A
 // range that holds nothing is refused, with error saying why.
 bool parseHold(const std::string& text, std::vector<KeyHold>& holds, std::string& error) {
-    error = "--hold takes KEYS@FROM or KEYS@FROM-TO (keys as hex digits), not '" + text + "'";
+    error = "--hold takes KEYS@FROM or KEYS@FROM-TO (keys as hex digits, FROM and TO whole numbers " +
+            kCountRange + "), not '" + text + "'";
     const std::size_t at = text.find('@');
     if (at == std::string::npos || at == 0) return false;
     const std::string range = text.substr(at + 1);
     const std::size_t dash = range.find('-');
-    long from = 0, to = -1;
-    if (!parseNumber(range.substr(0, dash), from)) return false;
-    if (dash != std::string::npos && !parseNumber(range.substr(dash + 1), to)) return false;
+    std::int64_t from = 0, to = -1;
+    if (!parseCount(range.substr(0, dash), from)) return false;
+    if (dash != std::string::npos && !parseCount(range.substr(dash + 1), to)) return false;
     if (dash != std::string::npos && to <= from) {
         error = "--hold " + text +
                 " holds nothing: TO is the first instruction without the keys, so it must "
@@ -55,24 +60,27 @@ bool parseRunArguments(int argc, const char* const argv[], RunOptions& options, 
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
-        long number = 0;
+        std::int64_t number = 0;
         if (arg == "--steps" && hasValue) {
-            if (!parseNumber(argv[++i], number)) {
-                error = "--steps takes a number of instructions, not '" + std::string(argv[i]) + "'";
+            if (!parseCount(argv[++i], number)) {
+                error = "--steps takes a number of instructions, a whole one from " + kCountRange +
+                        ", not '" + std::string(argv[i]) + "'";
                 return false;
             }
             options.steps = number;
         } else if (arg == "--seed" && hasValue) {
-            if (!parseNumber(argv[++i], number) || number > 0xFFFFFFFFL) {
-                error = "--seed takes a number, not '" + std::string(argv[i]) + "'";
+            if (!parseNumber(argv[++i], 0xFFFFFFFF, number)) {
+                error = "--seed takes a number, a whole one from 0 to 4294967295, not '" +
+                        std::string(argv[i]) + "'";
                 return false;
             }
             options.seed = static_cast<unsigned>(number);
         } else if (arg == "--hold" && hasValue) {
             if (!parseHold(argv[++i], options.holds, error)) return false;
         } else if (arg == "--every" && hasValue) {
-            if (!parseNumber(argv[++i], number) || number == 0) {
-                error = "--every takes a number of instructions above 0, not '" + std::string(argv[i]) + "'";
+            if (!parseCount(argv[++i], number) || number == 0) {
+                error = "--every takes a number of instructions, a whole one from 1 to " +
+                        std::to_string(kMostInstructions) + ", not '" + std::string(argv[i]) + "'";
                 return false;
             }
             options.every = number;
@@ -105,15 +113,22 @@ bool loadRomFile(const std::string& path, CPU& cpu, std::string& error) {
     return true;
 }
 
-void runHeadless(CPU& cpu, const RunOptions& options, std::ostream* out) {
-    std::srand(options.seed);
-    setDelayTimer(0);
-    for (long step = 0; step < options.steps; ++step) {
-        for (auto& key : cpu.keys) key = 0;
-        for (const KeyHold& hold : options.holds) {
-            if (step >= hold.from && (hold.to < 0 || step < hold.to)) cpu.keys[hold.key] = 1;
-        }
-        if (out != nullptr && options.trace) {
+bool loadRomFile(const std::string& path, Machine& machine, unsigned seed, std::string& error) {
+    std::vector<std::uint8_t> bytes;
+    if (!readRomImage(path, bytes, error)) return false;
+    machine.start(bytes.data(), bytes.size(), seed);
+    return true;
+}
+
+void runHeadless(Machine& machine, const RunOptions& options, std::ostream* out) {
+    machine.setHolds(options.holds);
+    const bool trace = out != nullptr && options.trace;
+    const std::int64_t every = out != nullptr ? options.every : 0;
+    for (std::int64_t done = 0; done < options.steps;) {
+        std::int64_t steps = options.steps - done;
+        if (every > 0) steps = std::min(steps, every - done % every);
+        if (trace) {
+            const CPU& cpu = machine.cpu;
             const std::uint16_t word =
                 static_cast<std::uint16_t>(cpu.readMemory(cpu.PC) << 8 | cpu.readMemory(cpu.PC + 1u));
             char line[64];
@@ -121,11 +136,11 @@ void runHeadless(CPU& cpu, const RunOptions& options, std::ostream* out) {
             *out << line << disassemble(word) << '\n';
             // Nobody reads on (a closed pipe, a full disk): the run ends.
             if (!*out) return noteOutputError();
+            steps = 1;
         }
-        cpu.step();
-        if ((step + 1) % kStepsPerTick == 0) delayTimerTick(16, nullptr);
-        if (out != nullptr && options.every > 0 && (step + 1) % options.every == 0) {
-            *out << "@ " << step + 1 << '\n' << displayText(cpu);
+        done += machine.advance(steps);
+        if (every > 0 && done % every == 0) {
+            *out << "@ " << done << '\n' << displayText(machine.cpu);
             if (!*out) return noteOutputError();
         }
     }
@@ -140,7 +155,8 @@ std::string displayText(const CPU& cpu) {
     return text;
 }
 
-std::string registerText(const CPU& cpu) {
+std::string registerText(const Machine& machine) {
+    const CPU& cpu = machine.cpu;
     std::string text;
     char item[32];
     for (int i = 0; i < 16; ++i) {
@@ -149,6 +165,6 @@ std::string registerText(const CPU& cpu) {
     }
     std::snprintf(item, sizeof item, "I=%04X PC=%04X SP=%X ", cpu.I, cpu.PC, cpu.SP);
     text += item;
-    std::snprintf(item, sizeof item, "DT=%02X\n", readDelayTimer());
+    std::snprintf(item, sizeof item, "DT=%02X\n", machine.delayTimer());
     return text + item;
 }

@@ -6,25 +6,23 @@
 #include <vector>
 
 #include "core/cpu.h"
+#include "machine.h"
 
-// Runs a ROM on the machine without a window: the way the program runs it,
-// with a delay-timer tick after every 8 instructions (500 instructions per
-// second against a 16 ms tick) and scripted key holds in place of a keyboard.
+// korvelle-run: a ROM on the headless machine (machine.h), with scripted key
+// holds in place of a keyboard, and what it prints.
 
-struct KeyHold {
-    std::uint8_t key;
-    long from;  // first instruction (counted from 0) during which it is held
-    long to;    // first instruction during which it is released; -1: never
-};
+// The largest count an option takes: 2^53, the last whole number that a
+// JavaScript number (the workbench's) holds exactly, and far beyond any run.
+constexpr std::int64_t kMostInstructions = std::int64_t{1} << 53;
 
 struct RunOptions {
-    long steps = 1000;
+    std::int64_t steps = 1000;
     unsigned seed = 1;
     std::vector<KeyHold> holds;
     bool registers = false;
     bool trace = false;
-    long every = 0;     // print the display after every this many instructions; 0: never
-    bool help = false;  // --help: print the summary and run nothing
+    std::int64_t every = 0;  // print the display after every this many instructions; 0: never
+    bool help = false;       // --help: print the summary and run nothing
     std::string romPath;
 };
 
@@ -34,14 +32,18 @@ bool parseRunArguments(int argc, const char* const argv[], RunOptions& options, 
 
 // Loads a ROM file (at most 3584 bytes) into a fresh machine state.
 bool loadRomFile(const std::string& path, CPU& cpu, std::string& error);
+// Starts machine on a ROM file (at most 3584 bytes) with the given seed.
+bool loadRomFile(const std::string& path, Machine& machine, unsigned seed, std::string& error);
 
-// Executes options.steps instructions. To out, when it is not null, it
-// writes as it goes: one line per instruction with options.trace, and the
-// display after every options.every instructions, headed "@ N" (N
-// instructions run so far). Nothing is held back, however long the run,
-// and the run ends early once out fails (nobody reads it any more).
-void runHeadless(CPU& cpu, const RunOptions& options, std::ostream* out);
+// Executes options.steps instructions on machine with options.holds (counted
+// from the machine's start). To out, when it is not null, it writes as it
+// goes: one line per instruction with options.trace, and the display after
+// every options.every instructions, headed "@ N" (N instructions run so
+// far). Nothing is held back, however long the run, and the run ends early
+// once out fails (nobody reads it any more).
+void runHeadless(Machine& machine, const RunOptions& options, std::ostream* out);
 
 // The display as 32 lines of 64 characters, '#' lit and '.' dark.
 std::string displayText(const CPU& cpu);
-std::string registerText(const CPU& cpu);
+// V0..VF, then I, PC, SP and DT, as --registers prints them.
+std::string registerText(const Machine& machine);

@@ -62,16 +62,10 @@ KORVELLE_COLD std::uint16_t fetchAtTheEnd(const CPU& cpu) {
                                       cpu.readMemory(std::uint32_t{cpu.PC} + 1));
 }
 
-// FX0A, FX33, FX55 and FX65: the key scan and the transfers between the
-// registers and memory.
+// FX33, FX55 and FX65: the transfers between the registers and memory.
 KORVELLE_COLD void transfer(CPU& cpu, std::uint8_t x, std::uint8_t op) {
     std::uint8_t& vx = cpu.V[x];
     switch (op) {
-        case 0x0A:
-            for (std::uint8_t key = 0; key < 16; ++key) {
-                if (cpu.keys[key] != 0) vx = key;
-            }
-            break;
         case 0x33:
             cpu.writeMemory(cpu.I, vx / 100);
             cpu.writeMemory(std::uint32_t{cpu.I} + 1, (vx / 10) % 10);
@@ -89,13 +83,11 @@ KORVELLE_COLD void transfer(CPU& cpu, std::uint8_t x, std::uint8_t op) {
     }
 }
 
-// The instructions that call into the C library or the timer's lock. Kept
-// out of step, they leave nothing of it alive across the call.
+// CXNN calls out to a generator: kept out of step, it leaves nothing of
+// step alive across the call.
 [[gnu::noinline]] void random(CPU& cpu, std::uint8_t x, std::uint8_t mask) {
-    cpu.V[x] = static_cast<std::uint8_t>(std::rand() & mask);
-}
-[[gnu::noinline]] void readTimer(CPU& cpu, std::uint8_t x) {
-    cpu.V[x] = readDelayTimer();
+    const int value = cpu.randomSource != nullptr ? cpu.randomSource(cpu.randomState) : std::rand();
+    cpu.V[x] = static_cast<std::uint8_t>(value & mask);
 }
 
 }  // namespace
@@ -278,11 +270,18 @@ bool CPU::step() {
             break;
         case 0xF:
             switch (nn) {
-                case 0x07: readTimer(*this, x); break;
+                case 0x07: vx = readDelayTimer(); break;
                 case 0x15: setDelayTimer(vx); break;
                 case 0x1E: I = static_cast<std::uint16_t>(I + vx); break;
                 case 0x29: I = static_cast<std::uint16_t>(vx * 5); break;
-                case 0x0A:
+                case 0x0A: {
+                    // Waiting loops run this all the time: the scan stays
+                    // here, branch-free, rather than in a cold function.
+                    unsigned highest = vx;
+                    for (unsigned key = 0; key < 16; ++key) highest = keys[key] != 0 ? key : highest;
+                    vx = static_cast<std::uint8_t>(highest);
+                    break;
+                }
                 case 0x33:
                 case 0x55:
                 case 0x65: transfer(*this, x, nn); break;

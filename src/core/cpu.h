@@ -15,6 +15,12 @@ struct CPU {
     std::uint8_t display[2048];
     std::uint8_t keys[16];
     bool drawFlag;
+    // Where CXNN draws its numbers. Null, as constructed, is the C library's
+    // rand, as the program draws them; a headless machine hands in its own
+    // generator, called with randomState, so that its draws are part of the
+    // state it can keep and put back.
+    int (*randomSource)(void* state) = nullptr;
+    void* randomState = nullptr;
 
     CPU();
     // Copies a ROM image to 0x200; refuses (and leaves memory alone) an image

@@ -362,6 +362,25 @@ TEST_F(CpuTest, RandomDrawsOneValuePerInstructionMaskedByNN) {
     (void)second;
 }
 
+// A headless machine hands in a generator of its own; the C library's rand
+// is then left alone.
+TEST_F(CpuTest, RandomDrawsFromTheGivenSourceWhenOneIsSet) {
+    load({0xC1F0, 0xC2FF});
+    int draws = 0;
+    cpu.randomSource = [](void* state) { return 0x1234 + (*static_cast<int*>(state))++; };
+    cpu.randomState = &draws;
+    std::srand(99);
+    const int expected = std::rand();
+    std::srand(99);
+    cpu.step();
+    cpu.step();
+    EXPECT_EQ(cpu.V[1], 0x30);
+    EXPECT_EQ(cpu.V[2], 0x35);
+    EXPECT_EQ(draws, 2);
+    EXPECT_EQ(std::rand(), expected) << "rand was not drawn";
+    EXPECT_EQ(CPU().randomSource, nullptr) << "a new CPU draws from rand";
+}
+
 TEST_F(CpuTest, KeySkipsFollowTheKeyNamedByVX) {
     struct Case {
         std::uint16_t word;

@@ -94,8 +94,28 @@ TEST_F(DelayTimerTest, ResetLeavesTheCountRunning) {
     EXPECT_TRUE(delayTimerActive());
 }
 
+TEST_F(DelayTimerTest, SaveAndRestoreCarryBothBytes) {
+    setDelayTimer(7);
+    const DelayTimerState running = saveDelayTimer();
+    EXPECT_EQ(running.count, 7);
+    EXPECT_EQ(running.active, 1);
+    setDelayTimer(0);
+    const DelayTimerState stopped = saveDelayTimer();
+    EXPECT_EQ(stopped.count, 0);
+    EXPECT_EQ(stopped.active, 0);
+    restoreDelayTimer(running);
+    EXPECT_EQ(readThroughCpu(), 7);
+    EXPECT_TRUE(delayTimerActive());
+    tick(7);
+    EXPECT_EQ(readThroughCpu(), 0);
+    EXPECT_FALSE(delayTimerActive());
+    restoreDelayTimer(stopped);
+    tick(1);
+    EXPECT_EQ(readThroughCpu(), 0);
+}
+
 // Ticks on another thread against FX15 and FX07 on this one. Under
-// ThreadSanitizer this shows that every access is locked; in every build it
+// ThreadSanitizer this shows that every access is one atomic step; in every build it
 // checks that the flag and the count never disagree.
 TEST_F(DelayTimerTest, ConcurrentTicksKeepFlagAndCountConsistent) {
 #ifdef __EMSCRIPTEN__
@@ -109,6 +129,8 @@ TEST_F(DelayTimerTest, ConcurrentTicksKeepFlagAndCountConsistent) {
         setThroughCpu(static_cast<std::uint8_t>(i % 7));
         const std::uint8_t count = readThroughCpu();
         ASSERT_LE(count, i % 7) << "a tick never raises the count";
+        const DelayTimerState state = saveDelayTimer();
+        ASSERT_EQ(state.active != 0, state.count != 0) << "flag and count agree at every moment";
     }
     stop = true;
     ticker.join();

@@ -1,13 +1,12 @@
 #pragma once
 
-// A bundled ROM played the way the program plays it, one instruction per
-// pass, a delay-timer tick every 8, and every presentation watched: after
-// each instruction that drew, the pixels it lit and the pixels it took away.
+// A bundled ROM played on the headless machine the way the program plays
+// it, one instruction per pass, and every presentation watched: after each
+// instruction that drew, the pixels it lit and the pixels it took away.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -17,7 +16,7 @@
 
 #include "assembler.h"
 #include "core/cpu.h"
-#include "core/delay_timer.h"
+#include "machine.h"
 #include "runner.h"
 
 // The whole of a file, as text.
@@ -51,30 +50,32 @@ inline std::uint16_t romLabel(const std::string& name, const std::string& label)
 
 struct RomPlay {
     struct Presentation {
-        long step;
+        std::int64_t step;
         int lit;
         int removed;
     };
 
-    // rom/NAME of the source tree, the random generator seeded with seed,
-    // the delay timer stopped.
+    // rom/NAME of the source tree on the headless machine, its generator
+    // seeded with seed.
     RomPlay(const std::string& name, unsigned seed) {
         std::string error;
-        EXPECT_TRUE(loadRomFile(std::string(KORVELLE_SOURCE_DIR) + "/rom/" + name, cpu, error)) << error;
-        std::srand(seed);
-        setDelayTimer(0);
+        EXPECT_TRUE(loadRomFile(std::string(KORVELLE_SOURCE_DIR) + "/rom/" + name, machine, seed, error))
+            << error;
     }
+    // cpu names the machine's own record.
+    RomPlay(const RomPlay&) = delete;
+    RomPlay& operator=(const RomPlay&) = delete;
+
     // Runs steps instructions with keys(step) giving the keypad keys held.
     template <typename Keys>
-    void run(long steps, Keys keys) {
-        for (long end = step + steps; step < end; ++step) {
+    void run(std::int64_t steps, Keys keys) {
+        for (const std::int64_t end = step + steps; step < end;) {
             const unsigned held = keys(step);
             for (int k = 0; k < 16; ++k) cpu.keys[k] = (held >> k) & 1;
-            cpu.step();
-            if ((step + 1) % 8 == 0) delayTimerTick(16, nullptr);
+            step += machine.advance(1);
             if (!cpu.drawFlag) continue;
             cpu.drawFlag = false;
-            Presentation p{step, 0, 0};
+            Presentation p{step - 1, 0, 0};
             for (int i = 0; i < 2048; ++i) {
                 const bool on = cpu.display[i] != 0;
                 p.lit += on && !shown[i];
@@ -85,8 +86,8 @@ struct RomPlay {
             if (watch) watch(p);
         }
     }
-    void run(long steps) {
-        run(steps, [](long) { return 0u; });
+    void run(std::int64_t steps) {
+        run(steps, [](std::int64_t) { return 0u; });
     }
     // A presentation that only takes pixels away, followed by one that
     // lights pixels 3 to 12 instructions later: something vanished from
@@ -97,7 +98,7 @@ struct RomPlay {
             const Presentation& away = presentations[i];
             if (away.lit != 0 || away.removed == 0) continue;
             for (std::size_t j = i + 1; j < presentations.size(); ++j) {
-                const long gap = presentations[j].step - away.step;
+                const std::int64_t gap = presentations[j].step - away.step;
                 if (gap > 12) break;
                 if (presentations[j].lit > 0) {
                     count += gap >= 3;
@@ -121,8 +122,9 @@ struct RomPlay {
         return -1;
     }
 
-    CPU cpu;
-    long step = 0;
+    Machine machine;
+    CPU& cpu = machine.cpu;
+    std::int64_t step = 0;  // instructions run: machine.count
     bool shown[2048] = {};
     std::vector<Presentation> presentations;
     // Called after each presentation, when set.

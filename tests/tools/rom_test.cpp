@@ -69,21 +69,21 @@ TEST(BundledRoms, TheRepositoryKeepsNothingButRomsInRom) {
     EXPECT_EQ(names, (std::vector<std::string>{"blocks", "bricks", "keypad", "pong", "snake"}));
 }
 
-// A machine with a bundled ROM loaded and reset.
-struct Machine {
-    explicit Machine(const std::string& name) {
+// A bundled ROM run as korvelle-run runs it, seed 7; the holds of each run
+// count from the start.
+struct BundledRun {
+    explicit BundledRun(const std::string& name) {
         std::string error;
-        EXPECT_TRUE(loadRomFile(kRoot + "/rom/" + name, cpu, error)) << error;
+        EXPECT_TRUE(loadRomFile(kRoot + "/rom/" + name, machine, 7, error)) << error;
     }
-    void run(long steps, std::vector<KeyHold> holds = {}) {
+    void run(std::int64_t steps, std::vector<KeyHold> holds = {}) {
         RunOptions options;
         options.steps = steps;
-        options.seed = 7;
         options.holds = std::move(holds);
-        runHeadless(cpu, options, nullptr);
+        runHeadless(machine, options, nullptr);
     }
-    bool lit(int x, int y) const { return cpu.display[y * 64 + x] != 0; }
-    CPU cpu;
+    bool lit(int x, int y) const { return machine.cpu.display[y * 64 + x] != 0; }
+    Machine machine;
 };
 
 // Pong keeps its state in registers: V3 and V4 the ball's place, V5 its
@@ -93,7 +93,7 @@ constexpr std::uint8_t kRight = 2, kLeft = 0xFE;
 
 // Pong, seeded as every Pong test here plays it.
 struct PongPlay : RomPlay {
-    PongPlay() : RomPlay("pong", 11) {}
+    explicit PongPlay(unsigned seed = 11) : RomPlay("pong", seed) {}
 };
 
 constexpr unsigned key(int k) {
@@ -260,8 +260,7 @@ class PongGames : public testing::TestWithParam<unsigned> {};
 // against the computer, and on odd seeds long rallies of two such players:
 // the ball is never lost inside a paddle, and chasing returns it.
 TEST_P(PongGames, TheFieldShowsBothPaddlesAndOneBallAtEveryFrame) {
-    PongPlay pong;
-    std::srand(GetParam());
+    PongPlay pong(GetParam());
     const bool twoPlayers = GetParam() % 2 != 0;
     const std::uint16_t wait = pongLabel("wait");
     const auto chase = [&](long) {
@@ -324,9 +323,9 @@ TEST(Pong, APaddleMovesWithinAFrameOfItsKey) {
 }
 
 TEST(Pong, ScreenAfterAFixedScriptMatchesTheGoldenOne) {
-    Machine pong("pong");
+    BundledRun pong("pong");
     pong.run(6230, {{0x1, 500, 900}, {0x4, 1500, 2600}, {0xC, 3000, 3400}, {0xD, 4000, 4300}});
-    EXPECT_EQ(displayText(pong.cpu), readText(kRoot + "/tests/tools/pong_golden.txt"));
+    EXPECT_EQ(displayText(pong.machine.cpu), readText(kRoot + "/tests/tools/pong_golden.txt"));
 }
 
 TEST(Keypad, HoldingKeysMarksExactlyThoseKeys) {
@@ -335,7 +334,7 @@ TEST(Keypad, HoldingKeysMarksExactlyThoseKeys) {
                              {20, 16}, {36, 16}, {4, 24}, {36, 24}, {52, 0}, {52, 8}, {52, 16}, {52, 24}};
     for (const std::vector<std::uint8_t>& held :
          {std::vector<std::uint8_t>{}, {0x5}, {0x0, 0xF}, {0x1, 0x2, 0x3, 0xC, 0xA}}) {
-        Machine keypad("keypad");
+        BundledRun keypad("keypad");
         std::vector<KeyHold> holds;
         for (auto key : held) holds.push_back({key, 0, -1});
         keypad.run(3000, holds);
@@ -350,7 +349,7 @@ TEST(Keypad, HoldingKeysMarksExactlyThoseKeys) {
 }
 
 TEST(Keypad, ShowsTheDigitsInTheKeyboardsLayout) {
-    Machine keypad("keypad");
+    BundledRun keypad("keypad");
     keypad.run(400);
     // The "1" glyph's stem at the first cell, the "F" glyph's top bar at the last.
     EXPECT_TRUE(keypad.lit(8, 1));

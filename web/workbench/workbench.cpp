@@ -6,6 +6,7 @@
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,28 +14,12 @@
 #include <vector>
 
 #include "assembler.h"
-#include "c_random.h"
 #include "core/cpu.h"
 #include "core/delay_timer.h"
 #include "disassembler.h"
 #include "isa.h"
+#include "machine.h"
 #include "runner.h"
-
-namespace {
-
-CRandom g_random;
-
-}  // namespace
-
-// The C library's srand and rand, replaced for this module: the machine's
-// CXNN calls std::rand, and korvelle-run draws glibc's numbers. Defined
-// here, they are linked in place of the library's own.
-extern "C" void srand(unsigned seed) {
-    g_random.seed(seed);
-}
-extern "C" int rand() {
-    return g_random.draw();
-}
 
 namespace {
 
@@ -92,85 +77,71 @@ std::string jsonString(const std::string& text) {
     return out + "\"";
 }
 
-// The machine as it stood after count instructions, with the two things of
-// the run that live outside the CPU record.
-struct Snapshot {
-    long count;
-    CPU cpu;
-    std::uint8_t delay;
-    CRandom random;
-};
-
-constexpr long kStepsPerTick = 8;
 // Snapshots stand every kFirstSpacing instructions at first; once there are
-// kMostSnapshots, every other one goes and the spacing doubles, so that a
-// run of any length keeps a few tens of megabytes at most, and a seek never
-// replays more than the spacing.
-constexpr long kFirstSpacing = 1024;
-constexpr std::size_t kMostSnapshots = 4096;
+// kMostSnapshots, every other one goes and the spacing doubles. The list is
+// made once at its full size, so a run of any length keeps the same few
+// megabytes, no snapshot is ever moved, and a seek never replays more than
+// the spacing.
+constexpr std::int64_t kFirstSpacing = 1024;
+constexpr std::size_t kMostSnapshots = 2048;
 
-enum Stop : int { kRan = 0, kBreakpoint = 1, kFrame = 2 };
+enum Stop : int { kRefused = -1, kRan = 0, kBreakpoint = 1, kFrame = 2 };
 enum RunMode : int { kStopAtBreakpoints = 1, kStopAtFrame = 2, kCheckFirst = 4 };
 
-// One run on the machine: the ROM, the seed and the key holds that decide
-// it, where it stands, and the snapshots behind it.
+// A count from the page: a whole number of 0..2^53 (all that a JavaScript
+// number holds exactly), or refused.
+bool countFrom(double value, std::int64_t& count) {
+    if (!(value >= 0 && value <= static_cast<double>(kMostInstructions)) || value != std::floor(value))
+        return false;
+    count = static_cast<std::int64_t>(value);
+    return true;
+}
+
+// FX07 about to read a stopped timer: the end of a frame's wait.
+bool readsZero(const CPU& cpu) {
+    return (cpu.readMemory(cpu.PC) & 0xF0) == 0xF0 && cpu.readMemory(cpu.PC + 1u) == 0x07 &&
+           readDelayTimer() == 0;
+}
+
+// One run on the headless machine: the ROM, the seed and the key holds that
+// decide it, and the snapshots behind it (the machine's saved states).
 struct Session {
     std::vector<std::uint8_t> rom;
     unsigned seed = 1;
     std::vector<KeyHold> holds;
-    CPU cpu;
-    long count = 0;
-    long furthest = 0;  // the furthest count this run has reached
-    std::vector<Snapshot> snapshots;
-    long spacing = kFirstSpacing;
+    Machine machine;
+    std::int64_t furthest = 0;  // the furthest count this run has reached
+    // Never empty: the first, of count 0, is never removed.
+    std::vector<MachineState> snapshots;
+    std::int64_t spacing = kFirstSpacing;
     bool breakpoints[4096] = {};
 
     // A session always has its first snapshot, even before a ROM is loaded.
-    Session() { reset(); }
-
-    void keep() { snapshots.push_back({count, cpu, readDelayTimer(), g_random}); }
-    void restore(const Snapshot& snapshot) {
-        count = snapshot.count;
-        cpu = snapshot.cpu;
-        setDelayTimer(snapshot.delay);
-        g_random = snapshot.random;
+    Session() {
+        snapshots.reserve(kMostSnapshots);
+        reset();
     }
+
+    std::int64_t count() const { return machine.count; }
 
     // As korvelle-run starts a run: the ROM at 0x200 of a fresh machine,
     // reset, the seed set and the timer stopped.
     void reset() {
-        cpu = CPU();
-        cpu.loadRom(rom.data(), static_cast<std::uint16_t>(rom.size()));
-        cpu.reset();
-        std::srand(seed);
-        setDelayTimer(0);
-        count = 0;
+        machine.start(rom.data(), rom.size(), seed);
         furthest = 0;
         spacing = kFirstSpacing;
         snapshots.clear();
-        keep();
+        snapshots.push_back(machine.save());
     }
 
-    // One instruction exactly as runHeadless runs it: the keys from the
-    // holds, the step, a tick after every 8th instruction.
-    void stepOne() {
-        for (auto& key : cpu.keys) key = 0;
-        for (const KeyHold& hold : holds) {
-            if (count >= hold.from && (hold.to < 0 || count < hold.to)) cpu.keys[hold.key] = 1;
-        }
-        cpu.step();
-        ++count;
-        if (count % kStepsPerTick == 0) delayTimerTick(16, nullptr);
-        if (count % spacing == 0 && count > snapshots.back().count) {
-            keep();
-            if (snapshots.size() >= kMostSnapshots) thin();
-        }
-        furthest = std::max(furthest, count);
+    void keepIfDue() {
+        if (count() % spacing != 0 || count() <= snapshots.back().count) return;
+        if (snapshots.size() == kMostSnapshots) thin();
+        snapshots.push_back(machine.save());
     }
-
     void thin() {
         spacing *= 2;
-        std::erase_if(snapshots, [this](const Snapshot& s) { return s.count % spacing != 0; });
+        std::erase_if(snapshots, [this](const MachineState& s) { return s.count % spacing != 0; });
     }
 
     // Runs up to steps instructions; with kStopAtBreakpoints it stops before
@@ -178,43 +149,61 @@ struct Session {
     // stopped at one goes on, unless kCheckFirst is given too), with
     // kStopAtFrame after the program has read a delay timer of 0 (the end
     // of a frame's wait).
-    int run(long steps, int mode) {
-        for (long i = 0; i < steps; ++i) {
-            if ((mode & kStopAtBreakpoints) != 0 && (i > 0 || (mode & kCheckFirst) != 0) && cpu.PC < 4096 &&
-                breakpoints[cpu.PC])
-                return kBreakpoint;
-            const bool readsZero = (mode & kStopAtFrame) != 0 && (cpu.readMemory(cpu.PC) & 0xF0) == 0xF0 &&
-                                   cpu.readMemory(cpu.PC + 1u) == 0x07 && readDelayTimer() == 0;
-            stepOne();
-            if (readsZero) return kFrame;
+    int run(std::int64_t steps, int mode) {
+        const bool atBreakpoints = (mode & kStopAtBreakpoints) != 0;
+        const bool atFrame = (mode & kStopAtFrame) != 0;
+        bool checkBreakpoint = (mode & kCheckFirst) != 0;
+        bool frameRead = false;
+        int stop = kRan;
+        const auto stopBefore = [&](const CPU& cpu) {
+            if (frameRead) {
+                stop = kFrame;
+                return true;
+            }
+            if (atBreakpoints && checkBreakpoint && cpu.PC < 4096 && breakpoints[cpu.PC]) {
+                stop = kBreakpoint;
+                return true;
+            }
+            checkBreakpoint = true;
+            frameRead = atFrame && readsZero(cpu);
+            return false;
+        };
+        const std::int64_t end = count() + std::min(steps, kMostInstructions - count());
+        while (count() < end && stop == kRan) {
+            const std::int64_t nextKeep = (count() / spacing + 1) * spacing;
+            machine.advanceUntil(std::min(end, nextKeep) - count(), stopBefore);
+            keepIfDue();
         }
-        return kRan;
+        furthest = std::max(furthest, count());
+        return stop == kRan && frameRead ? kFrame : stop;
     }
 
-    // To the state after target instructions: from the nearest snapshot at
-    // or before it, replayed with the holds.
-    void seek(long target) {
-        target = std::max(target, 0L);
-        // The first snapshot is of count 0, so one always stands at or
-        // before the target.
-        const auto after = std::upper_bound(snapshots.begin(), snapshots.end(), target,
-                                            [](long n, const Snapshot& s) { return n < s.count; });
-        const Snapshot& nearest = *(after - 1);
-        if (target < count || nearest.count > count) restore(nearest);
-        while (count < target) stepOne();
+    // Towards the state after target instructions, from the nearest
+    // snapshot at or before it, replaying at most most instructions; the
+    // count reached.
+    std::int64_t seek(std::int64_t target, std::int64_t most) {
+        const auto after =
+            std::upper_bound(snapshots.begin() + 1, snapshots.end(), target,
+                             [](std::int64_t n, const MachineState& s) { return n < s.count; });
+        const MachineState& nearest = *(after - 1);
+        if (target < count() || nearest.count > count()) machine.restore(nearest);
+        run(std::min(target - count(), most), 0);
+        return count();
     }
 
     // The holds decide every instruction from `from` on: what was kept of
-    // the run after it no longer holds, and the state now is worked out
-    // again when it lies past it.
-    void holdsChanged(long from) {
-        std::erase_if(snapshots, [from](const Snapshot& s) { return s.count > from; });
-        furthest = std::min(furthest, std::max(from, count));
-        if (count > from) {
-            const long here = count;
-            restore(snapshots.back());
-            seek(here);
-        }
+    // the run after it no longer holds. When the machine stood past it, it
+    // goes back to the last snapshot at or before it; the count it stood at
+    // is returned, for the page to seek back to (in slices, if it likes).
+    std::int64_t holdsChanged(std::int64_t from) {
+        const std::int64_t here = count();
+        machine.setHolds(holds);
+        snapshots.erase(std::upper_bound(snapshots.begin() + 1, snapshots.end(), from,
+                                         [](std::int64_t n, const MachineState& s) { return n < s.count; }),
+                        snapshots.end());
+        if (here > from) machine.restore(snapshots.back());
+        furthest = std::max(count(), std::min(furthest, from));
+        return here;
     }
 };
 
@@ -262,7 +251,7 @@ EMSCRIPTEN_KEEPALIVE const char* wbDisassemble(const std::uint8_t* bytes, int si
 }
 // The assembler text of the word at address, as korvelle-run's trace shows it.
 EMSCRIPTEN_KEEPALIVE const char* wbDisassembleWord(int address) {
-    const CPU& cpu = g_session.cpu;
+    const CPU& cpu = g_session.machine.cpu;
     const auto at = static_cast<std::uint32_t>(address);
     g_text = disassemble(static_cast<std::uint16_t>(cpu.readMemory(at) << 8 | cpu.readMemory(at + 1)));
     return g_text.c_str();
@@ -275,41 +264,57 @@ EMSCRIPTEN_KEEPALIVE int wbLoad(const std::uint8_t* bytes, int size) {
     g_session.reset();
     return 1;
 }
-EMSCRIPTEN_KEEPALIVE void wbSetSeed(unsigned seed) {
-    g_session.seed = seed;
+// The seed of the next reset, a whole number of 0..4294967295 as
+// korvelle-run's --seed takes; 0 (and nothing changed) for any other.
+EMSCRIPTEN_KEEPALIVE int wbSetSeed(double seed) {
+    if (!(seed >= 0 && seed <= 4294967295.0) || seed != std::floor(seed)) return 0;
+    g_session.seed = static_cast<unsigned>(seed);
+    return 1;
 }
 EMSCRIPTEN_KEEPALIVE void wbReset() {
     g_session.reset();
 }
 
-// Key holds as korvelle-run's --hold KEY@FROM-TO (to -1: never released).
-EMSCRIPTEN_KEEPALIVE void wbAddHold(int key, long from, long to) {
-    g_session.holds.push_back({static_cast<std::uint8_t>(key & 0xF), from, to});
-    g_session.holdsChanged(from);
+// The key holds, as korvelle-run's --hold KEY@FROM-TO (to -1: never
+// released). Each change returns the count the machine stood at before it,
+// which it has left to go back to a snapshot when the change lies before
+// that count (wbSeek or wbSeekSlice brings it back), or -1 when an argument
+// is refused (nothing changed): a key past 0..15, a count that is not a
+// whole number of 0..2^53, a TO not above FROM.
+EMSCRIPTEN_KEEPALIVE double wbAddHold(int key, double from, double to) {
+    std::int64_t start = 0, end = -1;
+    if (key < 0 || key > 15 || !countFrom(from, start) || (to != -1 && (!countFrom(to, end) || end <= start)))
+        return kRefused;
+    g_session.holds.push_back({static_cast<std::uint8_t>(key), start, end});
+    return static_cast<double>(g_session.holdsChanged(start));
 }
 // Ends at `at` the hold of key that is open then. A key released at the
 // count it was pressed at (a tap while paused, or quicker than one
 // instruction) is held for that one instruction, so no tap is lost.
-EMSCRIPTEN_KEEPALIVE void wbReleaseHold(int key, long at) {
+EMSCRIPTEN_KEEPALIVE double wbReleaseHold(int key, double at) {
+    std::int64_t when = 0;
+    if (key < 0 || key > 15 || !countFrom(at, when)) return kRefused;
     for (KeyHold& hold : g_session.holds) {
-        if (hold.key == key && hold.from <= at && (hold.to < 0 || hold.to > at))
-            hold.to = std::max(at, hold.from + 1);
+        if (hold.key == key && hold.from <= when && (hold.to < 0 || hold.to > when))
+            hold.to = std::max(when, hold.from + 1);
     }
-    g_session.holdsChanged(at);
+    return static_cast<double>(g_session.holdsChanged(when));
 }
 // What was recorded after from goes: the holds that begin later, and the
 // ends of those released later. A hold that is open (a key held
 // now, or one held to the end) stays as it is.
-EMSCRIPTEN_KEEPALIVE void wbForgetHoldsFrom(long from) {
-    std::erase_if(g_session.holds, [from](const KeyHold& h) { return h.from > from; });
+EMSCRIPTEN_KEEPALIVE double wbForgetHoldsFrom(double from) {
+    std::int64_t when = 0;
+    if (!countFrom(from, when)) return kRefused;
+    std::erase_if(g_session.holds, [when](const KeyHold& h) { return h.from > when; });
     for (KeyHold& hold : g_session.holds) {
-        if (hold.to > from) hold.to = from;
+        if (hold.to > when) hold.to = when;
     }
-    g_session.holdsChanged(from);
+    return static_cast<double>(g_session.holdsChanged(when));
 }
-EMSCRIPTEN_KEEPALIVE void wbClearHolds() {
+EMSCRIPTEN_KEEPALIVE double wbClearHolds() {
     g_session.holds.clear();
-    g_session.holdsChanged(0);
+    return static_cast<double>(g_session.holdsChanged(0));
 }
 EMSCRIPTEN_KEEPALIVE const char* wbHolds() {
     g_text = "[";
@@ -322,17 +327,36 @@ EMSCRIPTEN_KEEPALIVE const char* wbHolds() {
     return g_text.c_str();
 }
 
-EMSCRIPTEN_KEEPALIVE int wbRun(long steps, int mode) {
-    return g_session.run(steps, mode);
+// Runs at most steps instructions (a whole number of 0..2^53; -1 refuses
+// any other) and returns why it stopped (0 ran them all, 1 breakpoint, 2
+// frame). The page runs a long run in slices of this, with wbCount as its
+// progress.
+EMSCRIPTEN_KEEPALIVE int wbRun(double steps, int mode) {
+    std::int64_t most = 0;
+    if (!countFrom(steps, most)) return kRefused;
+    return g_session.run(most, mode);
 }
-EMSCRIPTEN_KEEPALIVE void wbSeek(long count) {
-    g_session.seek(count);
+// To the state after count instructions; 0 refuses a count that is not a
+// whole number of 0..2^53.
+EMSCRIPTEN_KEEPALIVE int wbSeek(double count) {
+    std::int64_t target = 0;
+    if (!countFrom(count, target)) return 0;
+    g_session.seek(target, kMostInstructions);
+    return 1;
 }
-EMSCRIPTEN_KEEPALIVE long wbCount() {
-    return g_session.count;
+// Towards the state after count instructions, replaying at most most of
+// them: the count reached (count itself once there), or -1 for refused
+// arguments. Called again with the same count, it goes on from there.
+EMSCRIPTEN_KEEPALIVE double wbSeekSlice(double count, double most) {
+    std::int64_t target = 0, steps = 0;
+    if (!countFrom(count, target) || !countFrom(most, steps)) return kRefused;
+    return static_cast<double>(g_session.seek(target, steps));
 }
-EMSCRIPTEN_KEEPALIVE long wbFurthest() {
-    return g_session.furthest;
+EMSCRIPTEN_KEEPALIVE double wbCount() {
+    return static_cast<double>(g_session.count());
+}
+EMSCRIPTEN_KEEPALIVE double wbFurthest() {
+    return static_cast<double>(g_session.furthest);
 }
 EMSCRIPTEN_KEEPALIVE void wbSetBreakpoint(int address, int on) {
     if (address >= 0 && address < 4096) g_session.breakpoints[address] = on != 0;
@@ -343,25 +367,25 @@ EMSCRIPTEN_KEEPALIVE void wbClearBreakpoints() {
 
 // V0..VF, I, PC, SP, DT and the sixteen stack entries, in that order.
 EMSCRIPTEN_KEEPALIVE const std::uint16_t* wbRegisters() {
-    const CPU& cpu = g_session.cpu;
+    const CPU& cpu = g_session.machine.cpu;
     for (int i = 0; i < 16; ++i) g_registers[i] = cpu.V[i];
     g_registers[16] = cpu.I;
     g_registers[17] = cpu.PC;
     g_registers[18] = cpu.SP;
-    g_registers[19] = readDelayTimer();
+    g_registers[19] = g_session.machine.delayTimer();
     for (int i = 0; i < 16; ++i) g_registers[20 + i] = cpu.stack[i];
     return g_registers;
 }
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* wbMemory() {
-    return g_session.cpu.memory;
+    return g_session.machine.cpu.memory;
 }
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* wbDisplay() {
-    return g_session.cpu.display;
+    return g_session.machine.cpu.display;
 }
 // What korvelle-run --registers prints at this point: the display, then
 // the registers.
 EMSCRIPTEN_KEEPALIVE const char* wbRunnerText() {
-    g_text = displayText(g_session.cpu) + registerText(g_session.cpu);
+    g_text = displayText(g_session.machine.cpu) + registerText(g_session.machine);
     return g_text.c_str();
 }
 

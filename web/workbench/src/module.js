@@ -18,6 +18,12 @@ export async function openWorkbenchModule() {
     }
   };
   const heap = (at, length) => wasm.HEAPU8.slice(at, at + length);
+  // The module refuses bad arguments with a negative result (or 0 where it
+  // answers 1 for done): an Error here.
+  const refusedIf = (refused, name, ...args) => {
+    if (refused) throw new Error(`the machine refused ${name}(${args.map(String).join(", ")}): counts are whole numbers of 0..2^53`);
+  };
+  const checked = (result, name, ...args) => (refusedIf(result < 0, name, ...args), result);
 
   return {
     // The run's stop modes (stopAtBreakpoints, stopAtFrame, checkFirst, to
@@ -42,16 +48,28 @@ export async function openWorkbenchModule() {
     disassembleWord: (address) => call("wbDisassembleWord", "string", ["number"], [address]),
     // A new ROM and a reset; false (and nothing changed) past 3584 bytes.
     load: (bytes) => withBytes(bytes, (pointer) => call("wbLoad", "number", ["number", "number"], [pointer, bytes.length])) === 1,
-    setSeed: (seed) => call("wbSetSeed", null, ["number"], [seed]),
+    // A seed of 0..4294967295 for the next reset.
+    setSeed: (seed) => refusedIf(call("wbSetSeed", "number", ["number"], [seed]) !== 1, "setSeed", seed),
     reset: () => call("wbReset", null, [], []),
-    addHold: (key, from, to) => call("wbAddHold", null, ["number", "number", "number"], [key, from, to]),
-    releaseHold: (key, at) => call("wbReleaseHold", null, ["number", "number"], [key, at]),
-    forgetHoldsFrom: (count) => call("wbForgetHoldsFrom", null, ["number"], [count]),
-    clearHolds: () => call("wbClearHolds", null, [], []),
+    // A change of holds before the current count puts the machine back at a
+    // snapshot: the *Back forms return the count to seek back to (in slices,
+    // with seekSlice), the others seek back at once. Counts are whole
+    // numbers of 0..2^53, keys 0..15, and to is -1 or above from.
+    addHoldBack: (key, from, to) => checked(call("wbAddHold", "number", ["number", "number", "number"], [key, from, to]), "addHold", key, from, to),
+    releaseHoldBack: (key, at) => checked(call("wbReleaseHold", "number", ["number", "number"], [key, at]), "releaseHold", key, at),
+    forgetHoldsFromBack: (count) => checked(call("wbForgetHoldsFrom", "number", ["number"], [count]), "forgetHoldsFrom", count),
+    clearHoldsBack: () => call("wbClearHolds", "number", [], []),
+    addHold(key, from, to) { this.seek(this.addHoldBack(key, from, to)); },
+    releaseHold(key, at) { this.seek(this.releaseHoldBack(key, at)); },
+    forgetHoldsFrom(count) { this.seek(this.forgetHoldsFromBack(count)); },
+    clearHolds() { this.seek(this.clearHoldsBack()); },
     // [[key, from, to], ...], to -1 for a key never released.
     holds: () => JSON.parse(call("wbHolds", "string", [], [])),
-    run: (steps, mode) => call("wbRun", "number", ["number", "number"], [steps, mode]),
-    seek: (count) => call("wbSeek", null, ["number"], [count]),
+    // At most steps instructions: why it stopped (STOP_*); count() says how far.
+    run: (steps, mode) => checked(call("wbRun", "number", ["number", "number"], [steps, mode]), "run", steps, mode),
+    seek: (count) => refusedIf(call("wbSeek", "number", ["number"], [count]) !== 1, "seek", count),
+    // Towards count, replaying at most most instructions: the count reached.
+    seekSlice: (count, most) => checked(call("wbSeekSlice", "number", ["number", "number"], [count, most]), "seekSlice", count, most),
     count: () => call("wbCount", "number", [], []),
     furthest: () => call("wbFurthest", "number", [], []),
     setBreakpoint: (address, on) => call("wbSetBreakpoint", null, ["number", "number"], [address, on ? 1 : 0]),
