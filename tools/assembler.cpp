@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <tuple>
 #include <utility>
 
 #include "core/cpu.h"
@@ -18,7 +19,7 @@ namespace {
 constexpr std::uint32_t kOrigin = kProgramStart;
 constexpr std::uint32_t kMemoryEnd = kProgramStart + kProgramSize;
 
-constexpr long kValueLimit = 0xFFFFFF;
+constexpr std::int32_t kValueLimit = 0xFFFFFF;
 
 // One piece of a line: a word (a mnemonic, a name or a number), a quoted
 // string, or any other character on its own (":", ",", "=", "+", "[", ...).
@@ -152,8 +153,9 @@ std::string outOfRange(const char* what, const std::string& text) {
            text;
 }
 
-// The number of single-character edits between a and b, ignoring case.
-std::size_t editDistance(const std::string& a, const std::string& b) {
+// The number of single-character edits between a and b, with or without
+// regard to case.
+std::size_t editDistance(const std::string& a, const std::string& b, bool ignoreCase) {
     std::vector<std::size_t> row(b.size() + 1);
     for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
     for (std::size_t i = 1; i <= a.size(); ++i) {
@@ -161,8 +163,8 @@ std::size_t editDistance(const std::string& a, const std::string& b) {
         row[0] = i;
         for (std::size_t j = 1; j <= b.size(); ++j) {
             const std::size_t above = row[j];
-            const bool same = std::toupper(static_cast<unsigned char>(a[i - 1])) ==
-                              std::toupper(static_cast<unsigned char>(b[j - 1]));
+            const auto x = static_cast<unsigned char>(a[i - 1]), y = static_cast<unsigned char>(b[j - 1]);
+            const bool same = ignoreCase ? std::toupper(x) == std::toupper(y) : x == y;
             row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (same ? 0 : 1)});
             diagonal = above;
         }
@@ -170,19 +172,30 @@ std::size_t editDistance(const std::string& a, const std::string& b) {
     return row[b.size()];
 }
 
-// The nearest of the known names to a mistyped one, or none: one edit away
-// for a name of up to four characters, two for a longer one, so that a
-// short name is not matched to just any other. The first of equally near
-// ones is taken.
-template <typename Names>
-std::optional<std::string> nearest(const std::string& name, const Names& known) {
+// A known name, and whether it is of the kind the place that misspelt it
+// asks for (a label, for a jump or call).
+struct Candidate {
+    std::string name;
+    bool preferred;
+};
+
+// The nearest of the known names to a mistyped one, or none. Near enough is
+// one edit away, ignoring case, for a name of up to four characters, two for
+// a longer one, so that a short name is not matched to just any other. Of
+// those, one of the preferred kind goes first, then the nearest ignoring
+// case, then the one written most nearly in the source's case: "fram" finds
+// the label "frame" before the constant "FRAME". The first of equal ones is
+// taken.
+std::optional<std::string> nearest(const std::string& name, const std::vector<Candidate>& known) {
     std::optional<std::string> best;
-    std::size_t bestDistance = name.size() <= 4 ? 2 : 3;
-    for (const std::string& candidate : known) {
-        const std::size_t distance = editDistance(name, candidate);
-        if (distance < bestDistance && candidate != name) {
-            best = candidate;
-            bestDistance = distance;
+    std::tuple<bool, std::size_t, std::size_t> bestRank{true, name.size() <= 4 ? 2 : 3, 0};
+    for (const Candidate& candidate : known) {
+        const std::size_t distance = editDistance(name, candidate.name, true);
+        if (candidate.name == name || distance >= (name.size() <= 4 ? 2u : 3u)) continue;
+        const std::tuple rank{!candidate.preferred, distance, editDistance(name, candidate.name, false)};
+        if (!best || rank < bestRank) {
+            best = candidate.name;
+            bestRank = rank;
         }
     }
     return best;
@@ -194,6 +207,8 @@ constexpr std::pair<const char*, const char*> kOtherNames[] = {
     {"RTS", "RET"}, {"CLEAR", "CLS"}, {"DRAW", "DRW"}, {"RAND", "RND"},
 };
 
+// The suggestion is written in the case of the mistyped word: a source that
+// writes "mov" is told "ld".
 std::string unknownMnemonic(const std::string& text) {
     std::string message = "unknown mnemonic '" + text + "'";
     const std::string word = upper(text);
@@ -201,11 +216,23 @@ std::string unknownMnemonic(const std::string& text) {
     for (const auto& [other, ours] : kOtherNames) {
         if (word == other) guess = ours;
     }
-    std::set<std::string> mnemonics = {"DB"};
-    for (int f = 0; f < kInstructionFormCount; ++f) mnemonics.insert(kInstructionForms[f].mnemonic);
+    std::vector<Candidate> mnemonics = {{"DB", false}};
+    for (int f = 0; f < kInstructionFormCount; ++f)
+        mnemonics.push_back({kInstructionForms[f].mnemonic, false});
     if (!guess) guess = nearest(word, mnemonics);
-    return guess ? message + "; did you mean " + *guess + "?" : message;
+    if (!guess) return message;
+    const bool lower =
+        std::none_of(text.begin(), text.end(), [](unsigned char c) { return std::isupper(c); });
+    if (lower) {
+        std::transform(guess->begin(), guess->end(), guess->begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    }
+    return message + "; did you mean " + *guess + "?";
 }
+
+// What a value is for: a jump or call target asks for a label, so a
+// mistyped name there is matched to a label first.
+enum class Want { Value, Target };
 
 class Assembler {
 public:
@@ -220,14 +247,13 @@ public:
         }
         inFirstPass_ = false;
         for (const LaterUse& use : laterUses_) {
-            const auto defined = symbolLines_.find(use.name);
             if (unresolved_.count(use.name) != 0) continue;
-            if (defined != symbolLines_.end()) {
+            if (const Symbol* defined = find(use.name)) {
                 error(use.line, use.column,
-                      "'" + use.name + "' is defined below, on line " + std::to_string(defined->second) +
+                      "'" + use.name + "' is defined below, on line " + std::to_string(defined->line) +
                           ": a constant may only use values defined above it");
             } else {
-                error(use.line, use.column, undefinedName(use.name));
+                error(use.line, use.column, undefinedName(use.name, Want::Value));
             }
         }
         for (const Statement& statement : statements_) secondPass(statement);
@@ -247,24 +273,27 @@ private:
         result_.diagnostics.push_back({Severity::Error, line, column, std::move(message)});
     }
     // Each kind of warning is given once, where it first applies: a ROM that
-    // relies on it on purpose is not buried in repeats.
-    void warn(int line, int column, std::string message) {
+    // relies on it on purpose is not buried in repeats. A warning that is not
+    // once is given wherever it applies.
+    void warn(int line, int column, std::string message, bool once = true) {
         // A line whose comment says nowarn means what it does.
         const std::string& text = result_.sourceLines[static_cast<std::size_t>(line) - 1];
         const std::size_t comment = text.find(';');
         if (comment != std::string::npos && text.find("nowarn", comment) != std::string::npos) return;
         for (const Diagnostic& given : result_.diagnostics) {
-            if (given.severity == Severity::Warning && given.message == message) return;
+            if (once && given.severity == Severity::Warning && given.message == message) return;
         }
         result_.diagnostics.push_back({Severity::Warning, line, column, std::move(message)});
     }
 
-    // A name that is nowhere defined, with the nearest one that is.
-    std::string undefinedName(const std::string& name) const {
+    // A name that is nowhere defined, with the nearest one that is: a label
+    // first where a jump or call wants one.
+    std::string undefinedName(const std::string& name, Want want) const {
         if (looksLikeRegister(name)) return notARegister(name);
         std::string message = "undefined label '" + name + "'";
-        std::vector<std::string> known;
-        for (const auto& symbol : symbols_) known.push_back(symbol.first);
+        std::vector<Candidate> known;
+        for (const Symbol& symbol : result_.symbols)
+            known.push_back({symbol.name, want == Want::Target && symbol.kind == SymbolKind::Label});
         if (const auto guess = nearest(name, known)) message += "; did you mean '" + *guess + "'?";
         return message;
     }
@@ -290,7 +319,8 @@ private:
             std::find_if(tokens.begin(), tokens.end(), [](const Token& t) { return t.is(':'); });
         if (colon != tokens.end()) {
             const Field label = fieldOf(text, tokens.begin(), colon, colon->column);
-            if (checkName(label, line, "label")) define(label, address_, line);
+            if (checkName(label, line, "label"))
+                define(label, static_cast<std::int32_t>(address_), SymbolKind::Label, line);
             rest = colon + 1;
         }
         if (rest == tokens.end()) {
@@ -305,8 +335,12 @@ private:
             const Field name = fieldOf(text, rest, after, rest->column);
             const Field value = fieldOf(text, after + 1, tokens.end(), tokenized.end);
             if (checkName(name, line, "constant name")) {
-                if (const auto number = evaluate(value, line)) {
-                    define(name, *number, line);
+                std::vector<std::string> used;
+                if (const auto number = evaluate(value, line, Want::Value, &used)) {
+                    define(name, *number, SymbolKind::Constant, line);
+                    if (std::any_of(used.begin(), used.end(),
+                                    [this](const std::string& u) { return isAddress(u); }))
+                        addresses_.insert(name.text);
                 } else {
                     // Its uses are not reported again: the fault is here.
                     unresolved_.insert(name.text);
@@ -345,20 +379,34 @@ private:
         statements_.push_back(statement);
     }
 
-    void define(const Field& name, long value, int line) {
-        if (symbols_.count(name.text) != 0) {
+    void define(const Field& name, std::int32_t value, SymbolKind kind, int line) {
+        if (symbolIndex_.count(name.text) != 0) {
             error(line, name.column, "duplicate label '" + name.text + "'");
             return;
         }
-        symbols_[name.text] = value;
-        symbolLines_[name.text] = line;
+        symbolIndex_[name.text] = result_.symbols.size();
+        result_.symbols.push_back({name.text, value, kind, line});
+    }
+
+    const Symbol* find(const std::string& name) const {
+        const auto found = symbolIndex_.find(name);
+        return found != symbolIndex_.end() ? &result_.symbols[found->second] : nullptr;
+    }
+
+    // A label, or a constant worked out from one ("entry = start + 4"): a
+    // name that stands for a place in the program.
+    bool isAddress(const std::string& name) const {
+        const Symbol* symbol = find(name);
+        return symbol != nullptr && (symbol->kind == SymbolKind::Label || addresses_.count(name) != 0);
     }
 
     // A value: terms joined with + and -, each a number or a known symbol.
-    std::optional<long> evaluate(const Field& field, int line) {
+    // The names it uses are added to used, when given.
+    std::optional<std::int32_t> evaluate(const Field& field, int line, Want want,
+                                         std::vector<std::string>* used = nullptr) {
         const std::vector<Token>& tokens = field.tokens;
         const int end = tokens.empty() ? field.column : tokens.back().end();
-        long total = 0;
+        std::int32_t total = 0;
         std::size_t i = 0;
         int sign = 1;
         if (!tokens.empty() && (tokens[0].is('-') || tokens[0].is('+'))) {
@@ -383,8 +431,10 @@ private:
                 return std::nullopt;
             }
             const Token& term = tokens[i];
-            const auto value = termValue(term, line);
+            const auto value = termValue(term, line, want);
             if (!value) return std::nullopt;
+            if (used != nullptr && !std::isdigit(static_cast<unsigned char>(term.text[0])))
+                used->push_back(term.text);
             // Each term and the running total stay within the limit, so the
             // sum can never overflow.
             total += sign * *value;
@@ -402,7 +452,7 @@ private:
         }
     }
 
-    std::optional<long> termValue(const Token& term, int line) {
+    std::optional<std::int32_t> termValue(const Token& term, int line, Want want) {
         const std::string& text = term.text;
         if (std::isdigit(static_cast<unsigned char>(text[0]))) {
             int base = 10;
@@ -414,7 +464,7 @@ private:
                 base = 2;
                 digits = text.substr(2);
             }
-            long value = 0;
+            std::int32_t value = 0;
             for (char c : digits) {
                 const int digit = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
                                   : std::isxdigit(static_cast<unsigned char>(c))
@@ -432,8 +482,7 @@ private:
             }
             return value;
         }
-        const auto symbol = symbols_.find(text);
-        if (symbol != symbols_.end()) return symbol->second;
+        if (const Symbol* symbol = find(text)) return symbol->value;
         if (looksLikeRegister(text)) {
             error(line, term.column, notARegister(text));
         } else if (namesSoundTimer(text)) {
@@ -443,7 +492,7 @@ private:
             // down, or a constant defined below this one.
             laterUses_.push_back({line, term.column, text});
         } else if (unresolved_.count(text) == 0) {
-            error(line, term.column, undefinedName(text));
+            error(line, term.column, undefinedName(text, want));
         }
         return std::nullopt;
     }
@@ -462,7 +511,8 @@ private:
     }
 
     void secondPass(const Statement& statement) {
-        ListingLine listed{static_cast<std::uint16_t>(statement.address), {}, statement.source};
+        ListingLine listed{
+            statement.line, static_cast<std::uint16_t>(statement.address), {}, statement.source};
         const std::string mnemonic = upper(statement.mnemonic.text);
         const int line = statement.line;
         if (mnemonic.empty()) {
@@ -473,7 +523,7 @@ private:
             if (statement.operands.empty())
                 error(line, statement.mnemonic.column, "db needs at least one value");
             for (const Field& operand : statement.operands) {
-                const auto value = evaluate(operand, line);
+                const auto value = evaluate(operand, line, Want::Value);
                 if (value && (*value < -128 || *value > 0xFF)) {
                     error(line, operand.column, outOfRange("a byte", operand.text));
                 }
@@ -484,11 +534,14 @@ private:
             if (form == nullptr) return;
             std::uint16_t word = form->base;
             const std::size_t before = result_.diagnostics.size();
+            const unsigned group = form->base >> 12;
+            const Want want = group == 0x1 || group == 0x2 || group == 0xB ? Want::Target : Want::Value;
+            std::vector<std::string> used;
             for (std::size_t i = 0; i < statement.operands.size(); ++i) {
-                word |= operandBits(form->operands[i], statement.operands[i], line);
+                word |= operandBits(form->operands[i], statement.operands[i], line, want, used);
             }
             // A word with a bad operand is no real word to warn about.
-            if (result_.diagnostics.size() == before) warnAboutThisMachine(statement, word);
+            if (result_.diagnostics.size() == before) warnAboutThisMachine(statement, word, used);
             listed.bytes = {static_cast<std::uint8_t>(word >> 8), static_cast<std::uint8_t>(word)};
         }
         result_.bytes.insert(result_.bytes.end(), listed.bytes.begin(), listed.bytes.end());
@@ -548,11 +601,7 @@ private:
         for (int f = 0; f < kInstructionFormCount; ++f) {
             const InstructionForm& form = kInstructionForms[f];
             if (mnemonic != form.mnemonic) continue;
-            std::string operands;
-            for (const Operand operand : form.operands) {
-                if (operand == Operand::None) continue;
-                operands += (operands.empty() ? "" : ", ") + std::string(operandName(operand));
-            }
+            std::string operands = formOperands(form);
             if (operands.empty()) operands = "no operands";
             if (forms.find(operands) != std::string::npos) continue;
             forms += (forms.empty() ? "" : " | ") + operands;
@@ -560,15 +609,16 @@ private:
         return forms;
     }
 
-    std::uint16_t operandBits(Operand operand, const Field& field, int line) {
+    std::uint16_t operandBits(Operand operand, const Field& field, int line, Want want,
+                              std::vector<std::string>& used) {
         if (operand == Operand::RegX || operand == Operand::RegY) {
             return encodeOperand(operand, static_cast<std::uint16_t>(*registerNumber(field.text)));
         }
         if (isLiteralOperand(operand) || operand == Operand::None) return 0;
-        const auto value = evaluate(field, line);
+        const auto value = evaluate(field, line, want, &used);
         if (!value) return 0;
-        const long limit = operand == Operand::Byte ? 0xFF : operand == Operand::Nibble ? 0xF : 0xFFF;
-        const long lowest = operand == Operand::Byte ? -128 : 0;  // ADD V1, -1
+        const std::int32_t limit = operand == Operand::Byte ? 0xFF : operand == Operand::Nibble ? 0xF : 0xFFF;
+        const std::int32_t lowest = operand == Operand::Byte ? -128 : 0;  // ADD V1, -1
         if (*value < lowest || *value > limit) {
             const char* what = operand == Operand::Byte     ? "a byte"
                                : operand == Operand::Nibble ? "a nibble"
@@ -579,8 +629,10 @@ private:
         return encodeOperand(operand, static_cast<std::uint16_t>(*value));
     }
 
-    // What assembles but runs differently here than on other CHIP-8 machines.
-    void warnAboutThisMachine(const Statement& statement, std::uint16_t word) {
+    // What assembles but runs differently here than on other CHIP-8 machines,
+    // or is most likely not what was meant. used: the names in the operands.
+    void warnAboutThisMachine(const Statement& statement, std::uint16_t word,
+                              const std::vector<std::string>& used) {
         const int line = statement.line;
         const int column = statement.mnemonic.column;
         const unsigned x = (word >> 8) & 0xF, y = (word >> 4) & 0xF;
@@ -593,16 +645,42 @@ private:
         } else if ((word & 0xF00F) == 0xD000) {
             warn(line, column, "DRW with 0 rows draws nothing here");
         } else if ((word >> 12) == 0x1 || (word >> 12) == 0x2) {
-            const unsigned target = word & 0xFFF;
-            const int at = statement.operands.empty() ? column : statement.operands[0].column;
-            if (target % 2 != 0) {
-                warn(line, at, "jump or call to an odd address");
-            } else if (target < kOrigin) {
-                char message[64];
-                std::snprintf(message, sizeof message, "jump or call below 0x%X, outside the program",
-                              static_cast<unsigned>(kOrigin));
-                warn(line, at, message);
-            }
+            warnAboutTarget(statement, word & 0xFFF, used);
+        }
+    }
+
+    // A jump or call that goes to a constant's value, to an odd address or
+    // outside the program. The first two kinds name the place, so each is
+    // given where it stands: unlike the machine's own ways, none is likely
+    // to be meant twice.
+    void warnAboutTarget(const Statement& statement, unsigned target, const std::vector<std::string>& used) {
+        const int line = statement.line;
+        const int at = statement.operands.empty() ? statement.mnemonic.column : statement.operands[0].column;
+        // address_ stands past the last byte once the first pass is done.
+        const bool outside = target < kOrigin || target >= address_;
+        char where[64];
+        std::snprintf(where, sizeof where, "outside the program (0x%X to 0x%X)",
+                      static_cast<unsigned>(kOrigin), static_cast<unsigned>(address_ - 1));
+        const auto constant = std::find_if(used.begin(), used.end(), [this](const std::string& name) {
+            return find(name)->kind == SymbolKind::Constant;
+        });
+        const bool noPlace = std::none_of(used.begin(), used.end(),
+                                          [this](const std::string& name) { return isAddress(name); });
+        char message[160];
+        if (constant != used.end() && noPlace) {
+            std::snprintf(message, sizeof message,
+                          "jump or call to the constant '%s' (0x%03X), not to a label%s%s", constant->c_str(),
+                          target, outside ? ", " : "", outside ? where : "");
+            warn(line, at, message, false);
+        } else if (target % 2 != 0) {
+            warn(line, at, "jump or call to an odd address");
+        } else if (target < kOrigin) {
+            std::snprintf(message, sizeof message, "jump or call below 0x%X, outside the program",
+                          static_cast<unsigned>(kOrigin));
+            warn(line, at, message);
+        } else if (outside) {
+            std::snprintf(message, sizeof message, "jump or call to 0x%03X, %s", target, where);
+            warn(line, at, message, false);
         }
     }
 
@@ -616,8 +694,10 @@ private:
 
     Assembly result_;
     std::vector<Statement> statements_;
-    std::map<std::string, long> symbols_;
-    std::map<std::string, int> symbolLines_;
+    // Where each name stands in result_.symbols.
+    std::map<std::string, std::size_t> symbolIndex_;
+    // The constants worked out from a label: places in the program.
+    std::set<std::string> addresses_;
     // Constants whose value could not be worked out, and the names that
     // constants used before anything defined them.
     std::set<std::string> unresolved_;
@@ -630,6 +710,12 @@ private:
 
 Assembly assemble(const std::string& source) {
     return Assembler().run(source);
+}
+
+const Symbol* Assembly::symbol(const std::string& name) const {
+    const auto found =
+        std::find_if(symbols.begin(), symbols.end(), [&name](const Symbol& s) { return s.name == name; });
+    return found != symbols.end() ? &*found : nullptr;
 }
 
 bool Assembly::hasErrors() const {

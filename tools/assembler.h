@@ -29,10 +29,25 @@ struct Diagnostic {
     std::string message;
 };
 
+// One source line as assembled: every line of the source has one, in order,
+// blank and comment lines too (with no bytes).
 struct ListingLine {
-    std::uint16_t address;
+    int line;               // the source line, from 1
+    std::uint16_t address;  // where its bytes go, or would go
     std::vector<std::uint8_t> bytes;
-    std::string source;
+    std::string source;  // the line's text, without its line end
+};
+
+enum class SymbolKind { Label, Constant };
+
+// A name the source defines: a label (value: the address of the line it
+// stands on) or a constant (value: what "name = value" worked out, in
+// -0xFFFFFF..0xFFFFFF).
+struct Symbol {
+    std::string name;
+    std::int32_t value;
+    SymbolKind kind;
+    int line;  // where it is defined, from 1
 };
 
 // How much of a source line longer than the window an error shows around
@@ -47,9 +62,16 @@ struct Assembly {
     std::vector<ListingLine> listing;
     std::vector<Diagnostic> diagnostics;  // in line order, then column order
     std::vector<std::string> sourceLines;
+    // Every name defined, in line order (a line defines at most one). Kept
+    // when there are errors too: the names that were defined without one,
+    // labels at the address their line would have had.
+    std::vector<Symbol> symbols;
 
-    // False when the source assembled; bytes and listing are then empty.
+    // True when the source did not assemble; bytes and listing are then
+    // empty.
     bool hasErrors() const;
+    // The symbol of that name (case counts), or null.
+    const Symbol* symbol(const std::string& name) const;
 
     // Every diagnostic in line order, as "file:line:column: error: message"
     // (or "warning:"), then its source line (a window of it around the

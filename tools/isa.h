@@ -43,10 +43,21 @@ struct InstructionForm {
     Operand operands[3];
     std::uint16_t base;  // the word with every operand field zero
     std::uint16_t mask;  // the bits fixed by the form
+    // What it does on this machine, in a sentence or three, with this
+    // machine's own ways (for a reader of the source: the workbench's hover).
+    const char* description;
 };
 
 extern const InstructionForm kInstructionForms[];
 extern const int kInstructionFormCount;
+
+// The form's operands as the assembler's messages write them: "Vx, K",
+// "V0, addr", or "" for none.
+std::string formOperands(const InstructionForm& form);
+
+// The form's word with its fields named: "FX0A", "8XY6", "DXYN", "1NNN",
+// "3XNN"; a field that the form leaves at 0 is written as 0 ("8X06").
+std::string formWord(const InstructionForm& form);
 
 // The operand fields of a form that a word fills.
 std::uint16_t encodeOperand(Operand operand, std::uint16_t value);

@@ -291,7 +291,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, AssemblerMessages, testing::Values(
     MessageCase{"start: CLS\n  JP Start\n", "undefined label 'Start'; did you mean 'start'?"},
     MessageCase{"X = lopp + 1\nloop: CLS\n", "undefined label 'lopp'; did you mean 'loop'?"},
     MessageCase{"loop: CLS\n  JP elsewhere\n", "undefined label 'elsewhere'"},
-    MessageCase{"mov V1, 2\n", "unknown mnemonic 'mov'; did you mean LD?"},
+    MessageCase{"mov V1, 2\n", "unknown mnemonic 'mov'; did you mean ld?"},
+    MessageCase{"MOV V1, 2\n", "unknown mnemonic 'MOV'; did you mean LD?"},
+    MessageCase{"jmp start\nstart: CLS\n", "unknown mnemonic 'jmp'; did you mean jp?"},
+    MessageCase{"Clr\n", "unknown mnemonic 'Clr'; did you mean CLS?"},
+    // The name written most nearly in the source's case, whichever was
+    // defined first.
+    MessageCase{"frame: CLS\nFRAME = 4\n  LD V1, fram\n", "undefined label 'fram'; did you mean 'frame'?"},
+    MessageCase{"FRAME = 4\nframe: CLS\n  LD V1, fram\n", "undefined label 'fram'; did you mean 'frame'?"},
+    MessageCase{"FRAME = 4\nframe: CLS\n  LD V1, FRAM\n", "undefined label 'FRAM'; did you mean 'FRAME'?"},
+    // A jump or call wants a label; other operands take the nearest name.
+    MessageCase{"SPEED = 2\nspeeds: CLS\n  JP speed\n", "undefined label 'speed'; did you mean 'speeds'?"},
+    MessageCase{"SPEED = 2\nspeeds: CLS\n  CALL speed\n", "undefined label 'speed'; did you mean 'speeds'?"},
+    MessageCase{"SPEED = 2\nspeeds: CLS\n  LD V1, speed\n", "undefined label 'speed'; did you mean 'SPEED'?"},
     MessageCase{"JMP start\nstart: CLS\n", "unknown mnemonic 'JMP'; did you mean JP?"},
     MessageCase{"CLR\n", "unknown mnemonic 'CLR'; did you mean CLS?"},
     MessageCase{"SKPN V1\n", "unknown mnemonic 'SKPN'; did you mean SKP?"},
@@ -300,6 +312,107 @@ INSTANTIATE_TEST_SUITE_P(Cases, AssemblerMessages, testing::Values(
     MessageCase{"X = V16\n", "V16 is not a register"}),
     [](const auto& info) { return "Message" + std::to_string(info.index); });
 // clang-format on
+
+struct TargetCase {
+    const char* source;
+    std::vector<int> lines;  // of the warnings, each with the message
+    const char* message;     // the first one's
+};
+
+class JumpTargets : public testing::TestWithParam<TargetCase> {};
+
+// A jump or call to a constant's value, or to a place outside the program,
+// assembles with a warning that says so, wherever it stands.
+TEST_P(JumpTargets, ThatAreNoPlaceInTheProgramAreWarnedAbout) {
+    const auto& c = GetParam();
+    const Assembly assembly = assemble(c.source);
+    ASSERT_FALSE(assembly.hasErrors()) << assembly.errorText("t.asm");
+    const std::vector<Diagnostic> warnings = warningsOf(assembly);
+    ASSERT_EQ(warnings.size(), c.lines.size()) << assembly.errorText("t.asm");
+    for (std::size_t i = 0; i < warnings.size(); ++i) EXPECT_EQ(warnings[i].line, c.lines[i]);
+    if (!warnings.empty()) {
+        EXPECT_EQ(warnings[0].message, c.message);
+    }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cases, JumpTargets, testing::Values(
+    TargetCase{"FRAME = 3\n  JP FRAME\n", {2},
+               "jump or call to the constant 'FRAME' (0x003), not to a label, outside the program (0x200 to 0x201)"},
+    TargetCase{"PLACE = 0x202\n  CALL PLACE\n  RET\n", {2},
+               "jump or call to the constant 'PLACE' (0x202), not to a label"},
+    TargetCase{"P = 0x202\nQ = 0x204\n  JP P\n  JP Q\n  JP P + 2\n  CLS\n", {3, 4, 5},
+               "jump or call to the constant 'P' (0x202), not to a label"},
+    TargetCase{"  JP 0x300\n", {1}, "jump or call to 0x300, outside the program (0x200 to 0x201)"},
+    TargetCase{"  JP end\n  CLS\nend:\n", {1}, "jump or call to 0x204, outside the program (0x200 to 0x203)"},
+    TargetCase{"  CALL 0x100\n  JP 0x100\n", {1}, "jump or call below 0x200, outside the program"},
+    TargetCase{"start: CLS\nENTRY = start + 2\n  JP ENTRY\n", {}, ""},
+    TargetCase{"loop: JP loop\n", {}, ""},
+    TargetCase{"  JP 0x200 + 2\n  CLS\n", {}, ""},
+    TargetCase{"  JP FRAME ; nowarn: the constant is the place\nFRAME = 0x202\n  CLS\n", {}, ""},
+    TargetCase{"TABLE = 0x300\n  JP V0, TABLE\n", {}, ""}),
+    [](const auto& info) { return "Target" + std::to_string(info.index); });
+// clang-format on
+
+// The symbols as "name kind value line", one a line, for a readable failure.
+std::string symbolsText(const Assembly& assembly) {
+    std::string text;
+    for (const Symbol& symbol : assembly.symbols) {
+        text += symbol.name + (symbol.kind == SymbolKind::Label ? " label " : " constant ") +
+                std::to_string(symbol.value) + " " + std::to_string(symbol.line) + "\n";
+    }
+    return text;
+}
+
+struct SymbolCase {
+    const char* source;
+    const char* symbols;  // as symbolsText gives them
+};
+
+class Symbols : public testing::TestWithParam<SymbolCase> {};
+
+TEST_P(Symbols, NameValueKindAndLineOfEveryDefinition) {
+    EXPECT_EQ(symbolsText(assemble(GetParam().source)), GetParam().symbols) << GetParam().source;
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cases, Symbols, testing::Values(
+    // Labels, on a line of their own or before an instruction or data.
+    SymbolCase{"start: CLS\n; note\n\nhere:\n  db 1, 2, 3\nthen: RET\n",
+               "start label 512 1\nhere label 514 4\nthen label 517 6\n"},
+    // Constants, both ways of writing them, negative ones and ones made of
+    // other names.
+    SymbolCase{"SPEED = 3\nTOP equ SPEED + 0x10\nDOWN = -5\nat: CLS\nNEXT = at + 2\n",
+               "SPEED constant 3 1\nTOP constant 19 2\nDOWN constant -5 3\nat label 512 4\nNEXT constant 514 5\n"},
+    // A label used above its line, and several things on one line.
+    SymbolCase{"  JP end\nloop: ADD V1, 1 ; count\nend: SE V1, 3 ; done?\n",
+               "loop label 514 2\nend label 516 3\n"},
+    SymbolCase{"go:LD V1,2;no spaces\n\tdata:\tdb\t1\n", "go label 512 1\ndata label 514 2\n"},
+    // Errors: the names defined without one stay, at the place their line
+    // would have had; a constant that cannot be worked out, or a second
+    // definition, is no symbol.
+    SymbolCase{"ok: CLS\nbad: FOO V1\nlater: RET\nX = nowhere\nok: RET\nY = later\n",
+               "ok label 512 1\nbad label 514 2\nlater label 516 3\nY constant 516 6\n"},
+    SymbolCase{"; nothing but a comment\n", ""}),
+    [](const auto& info) { return "Symbols" + std::to_string(info.index); });
+// clang-format on
+
+TEST(Assembler, EachListingLineCarriesItsSourceLine) {
+    const Assembly assembly = assemble("; title\r\n\r\nstart: LD V1, 2\r\n  db 1, 2, 3\r\nstart2:\r\n  CLS");
+    ASSERT_FALSE(assembly.hasErrors()) << assembly.errorText("t.asm");
+    ASSERT_EQ(assembly.listing.size(), 6u);
+    const std::uint16_t addresses[] = {0x200, 0x200, 0x200, 0x202, 0x205, 0x205};
+    const std::size_t sizes[] = {0, 0, 2, 3, 0, 2};
+    for (std::size_t i = 0; i < assembly.listing.size(); ++i) {
+        const ListingLine& listed = assembly.listing[i];
+        EXPECT_EQ(listed.line, static_cast<int>(i) + 1);
+        EXPECT_EQ(listed.source, assembly.sourceLines[i]) << "the line's text, without its CR";
+        EXPECT_EQ(listed.address, addresses[i]) << "line " << listed.line;
+        EXPECT_EQ(listed.bytes.size(), sizes[i]) << "line " << listed.line;
+    }
+    EXPECT_EQ(assembly.symbol("start2")->value, 0x205);
+    EXPECT_EQ(assembly.symbol("START2"), nullptr) << "names keep their case";
+}
 
 TEST(Assembler, AProgramTooBigForMemorySaysHowMuchFits) {
     std::string source;

@@ -27,23 +27,18 @@ inline std::string readText(const std::string& path) {
     return text.str();
 }
 
-// The address of a label of rom-src/NAME.asm (a line that starts with
-// "label:"); a test failure, and 0, when the source has none.
+// The address of a label of rom-src/NAME.asm, from the assembly's symbols;
+// a test failure, and 0, when the source defines no label of that name.
 inline std::uint16_t romLabel(const std::string& name, const std::string& label) {
-    static std::map<std::string, std::map<std::string, std::uint16_t>> sources;
+    static std::map<std::string, Assembly> sources;
     auto source = sources.find(name);
     if (source == sources.end()) {
-        std::map<std::string, std::uint16_t> labels;
         const std::string path = std::string(KORVELLE_SOURCE_DIR) + "/rom-src/" + name + ".asm";
-        for (const ListingLine& line : assemble(readText(path)).listing) {
-            const std::size_t colon = line.source.find(':');
-            if (colon != std::string::npos && colon > 0 && line.source.find_first_of(" \t;") > colon)
-                labels[line.source.substr(0, colon)] = line.address;
-        }
-        source = sources.emplace(name, std::move(labels)).first;
+        source = sources.emplace(name, assemble(readText(path))).first;
     }
-    const auto found = source->second.find(label);
-    if (found != source->second.end()) return found->second;
+    const Symbol* symbol = source->second.symbol(label);
+    if (symbol != nullptr && symbol->kind == SymbolKind::Label)
+        return static_cast<std::uint16_t>(symbol->value);
     ADD_FAILURE() << "rom-src/" << name << ".asm has no label " << label;
     return 0;
 }

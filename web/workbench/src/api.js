@@ -38,8 +38,8 @@ function hold(page, keys, from, to) {
   const end = to === undefined || to === null || to === -1 ? -1 : checks.count(to, "hold: to (left out or -1: never released)");
   if (end !== -1 && end <= start)
     throw new Error(`hold: ${keys}@${start}-${end} holds nothing: to is the first instruction without the keys, so it must be above from`);
-  changeHolds(page, start, () => {
-    for (const key of digits) page.machine.addHold(key, start, end);
+  changeHolds(page, () => {
+    for (const key of digits) page.machine.addHoldBack(key, start, end);
   });
 }
 
@@ -69,7 +69,7 @@ export function installApi(page) {
     rom: plain("rom", () => Array.from(assembleText(page, page.editor.state.doc.toString()).bytes)),
     setSeed: (value) => setSeed(page, checks.seed(value)),
     hold: (keys, from, to) => hold(page, keys, from, to),
-    clearHolds: plain("clearHolds", () => changeHolds(page, 0, () => page.machine.clearHolds())),
+    clearHolds: plain("clearHolds", () => changeHolds(page, () => page.machine.clearHoldsBack())),
     reset: plain("reset", () => reset(page)),
     step: (n = 1) => step(page, checks.count(n, "step: n")),
     stepToFrame: plain("stepToFrame", () => stepToFrame(page)),

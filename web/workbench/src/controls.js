@@ -45,7 +45,7 @@ export function setUpControls(page) {
   });
   $("reset").addEventListener("click", () => reset(page));
   $("cancel").addEventListener("click", () => endReplay(page, true));
-  $("forget").addEventListener("click", () => changeHolds(page, 0, () => m.clearHolds()));
+  $("forget").addEventListener("click", () => changeHolds(page, () => m.clearHoldsBack()));
   $("speed").addEventListener("change", () => setSpeed(page, $("speed").value));
   $("seed").addEventListener("change", () => {
     try {

@@ -111,8 +111,7 @@ export function createEditor(page) {
 export function setSource(page, text, name) {
   stopAll(page);
   if (name) page.name = name;
-  page.machine.seek(0);
-  page.machine.clearHolds();
+  page.machine.clearHoldsBack();
   clearAllBreakpoints(page);
   page.editor.dispatch({ changes: { from: 0, to: page.editor.state.doc.length, insert: text } });
   reassemble(page);

@@ -22,9 +22,9 @@ function pressKey(page, key) {
   const m = page.machine;
   const count = m.count();
   page.heldKeys.add(key);
-  changeHolds(page, count, () => {
-    m.forgetHoldsFrom(count);
-    m.addHold(key, count, -1);
+  changeHolds(page, () => {
+    m.forgetHoldsFromBack(count);
+    m.addHoldBack(key, count, -1);
   });
 }
 
@@ -34,9 +34,9 @@ function releaseKey(page, key) {
   const m = page.machine;
   const count = m.count();
   page.heldKeys.delete(key);
-  changeHolds(page, count, () => {
-    m.forgetHoldsFrom(count);
-    m.releaseHold(key, count);
+  changeHolds(page, () => {
+    m.forgetHoldsFromBack(count);
+    m.releaseHoldBack(key, count);
   });
 }
 

@@ -24,6 +24,8 @@ export async function openWorkbenchModule() {
     if (refused) throw new Error(`the machine refused ${name}(${args.map(String).join(", ")}): counts are whole numbers of 0..2^53`);
   };
   const checked = (result, name, ...args) => (refusedIf(result < 0, name, ...args), result);
+  let table = null;
+  const instructions = () => (table ??= JSON.parse(call("wbInstructions", "string", [], [])));
 
   return {
     // The run's stop modes (stopAtBreakpoints, stopAtFrame, checkFirst, to
@@ -41,6 +43,17 @@ export async function openWorkbenchModule() {
       result.places = result.places.map(([line, address, length]) => ({ line, address, length }));
       return result;
     },
+    // The names the last assemble() defined, in line order:
+    // [{ name, value, kind: "label" | "constant", line }]. A label's value is
+    // its address; the list holds what was defined even when the source has
+    // errors.
+    symbols: () => JSON.parse(call("wbSymbols", "string", [], [])),
+    // The instruction table the assembler and disassembler share, for the
+    // hover: [{ mnemonic, operands, word, description }], e.g. { mnemonic:
+    // "LD", operands: "Vx, K", word: "FX0A", description: "Does not wait
+    // ..." }. describe("ld") gives the forms of one mnemonic, case ignored.
+    instructions: () => instructions(),
+    describe: (mnemonic) => instructions().filter((form) => form.mnemonic === mnemonic.toUpperCase()),
     // korvelle-dis's source for a ROM image.
     disassemble: (bytes) =>
       withBytes(bytes, (pointer) => call("wbDisassemble", "string", ["number", "number"], [pointer, bytes.length])),
@@ -52,20 +65,17 @@ export async function openWorkbenchModule() {
     setSeed: (seed) => refusedIf(call("wbSetSeed", "number", ["number"], [seed]) !== 1, "setSeed", seed),
     reset: () => call("wbReset", null, [], []),
     // A change of holds before the current count puts the machine back at a
-    // snapshot: the *Back forms return the count to seek back to (in slices,
-    // with seekSlice), the others seek back at once. Counts are whole
-    // numbers of 0..2^53, keys 0..15, and to is -1 or above from.
+    // snapshot; each returns the count it stood at, to seek back to (in
+    // slices, with seekSlice). Counts are whole numbers of 0..2^53, keys
+    // 0..15, and to is -1 or above from.
     addHoldBack: (key, from, to) => checked(call("wbAddHold", "number", ["number", "number", "number"], [key, from, to]), "addHold", key, from, to),
     releaseHoldBack: (key, at) => checked(call("wbReleaseHold", "number", ["number", "number"], [key, at]), "releaseHold", key, at),
     forgetHoldsFromBack: (count) => checked(call("wbForgetHoldsFrom", "number", ["number"], [count]), "forgetHoldsFrom", count),
     clearHoldsBack: () => call("wbClearHolds", "number", [], []),
-    addHold(key, from, to) { this.seek(this.addHoldBack(key, from, to)); },
-    releaseHold(key, at) { this.seek(this.releaseHoldBack(key, at)); },
-    forgetHoldsFrom(count) { this.seek(this.forgetHoldsFromBack(count)); },
-    clearHolds() { this.seek(this.clearHoldsBack()); },
     // [[key, from, to], ...], to -1 for a key never released.
     holds: () => JSON.parse(call("wbHolds", "string", [], [])),
-    // At most steps instructions: why it stopped (STOP_*); count() says how far.
+    // At most steps instructions: why it stopped (one of modes' ran,
+    // breakpoint, frame); count() says how far.
     run: (steps, mode) => checked(call("wbRun", "number", ["number", "number"], [steps, mode]), "run", steps, mode),
     seek: (count) => refusedIf(call("wbSeek", "number", ["number"], [count]) !== 1, "seek", count),
     // Towards count, replaying at most most instructions: the count reached.

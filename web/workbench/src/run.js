@@ -175,22 +175,19 @@ export function stopAll(page) {
   endReplay(page);
 }
 
-// The keys change with change() from instruction from on: the run after
-// from no longer holds. The machine goes back to from (a replay of at most
-// the snapshots' spacing), the keys change, and the run is worked out again
-// up to where it stood, in slices of about 50 ms, with the progress in the
-// status and Cancel to stop it there. A replay under way keeps its target.
-export function changeHolds(page, from, change) {
+// The keys change with change(), which calls the machine's *Back forms:
+// when the change lies before the count, the machine goes back to a
+// snapshot before it, and the run is worked out again up to where it stood,
+// in slices of about 50 ms, with the progress in the status and Cancel to
+// stop it there. A replay under way keeps its target.
+export function changeHolds(page, change) {
   const m = page.machine;
   const target = page.replay ? page.replay.target : m.count();
   if (page.replay) clearTimeout(page.replay.timer);
   page.replay = null;
-  if (m.count() > from) {
-    pause(page);
-    m.seek(from);
-  }
   change();
   if (m.count() < target) {
+    pause(page);
     page.replay = { from: m.count(), target, slice: 20000, timer: 0 };
     replaySlice(page);
   } else if (!page.running) updateViews(page);
@@ -203,7 +200,7 @@ function replaySlice(page) {
   const began = performance.now();
   while (performance.now() - began < replaySliceMs && m.count() < replay.target) {
     const sliceStart = performance.now();
-    m.seek(Math.min(replay.target, m.count() + replay.slice));
+    m.seekSlice(replay.target, replay.slice);
     const took = performance.now() - sliceStart;
     if (took < 5) replay.slice = Math.min(replay.slice * 2, 1 << 24);
     else if (took > 20) replay.slice = Math.max(replay.slice >> 1, 1000);
