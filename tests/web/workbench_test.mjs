@@ -761,7 +761,7 @@ sprite: db 0, 0, 0, 0
   const { page, context } = await openWorkbench();
   const loop = "loop:   add v0, 1\n        sknp v5\n        add v1, 1\n        jp loop\n";
   const loopBytes = asm(loop).bytes;
-  const long = 30000000;
+  const long = 400000000;
   await wb(page, ({ text, long }) => {
     const w = window.korvelleWorkbench;
     w.setSource(text);
@@ -770,7 +770,7 @@ sprite: db 0, 0, 0, 0
   }, { text: loop, long });
   const progress = new Set();
   let s = await wb(page, () => window.korvelleWorkbench.state());
-  check("a hold far back in a run of 3e7 instructions starts a replay in the background", s.replaying && s.count < long,
+  check("a hold far back in a run of 4e8 instructions starts a replay in the background", s.replaying && s.count < long,
     JSON.stringify({ replaying: s.replaying, count: s.count }));
   while (s.replaying) {
     progress.add((await page.textContent("#status")).match(/(\d+)%/)?.[1]);
@@ -788,6 +788,178 @@ sprite: db 0, 0, 0, 0
     said.includes(`worked out up to instruction ${s.count} of ${long}`), said);
   check("the run up to there is the one with the keys",
     same(machineFields(s), runner(loopBytes, s.count, 1, [{ keys: "0", from: 10, to: 1000 }, { keys: "0", from: 2000, to: 3000 }]).state));
+  await context.close();
+}
+
+// 12. A breakpoint stops Run at Play and at Fast, and Step to frame, before
+//     its instruction, however it was set (gutter, F9, the interface) and
+//     after a reload; the status says where. Step, Step back and a click on
+//     the timeline pause a run first.
+{
+  const { page, context } = await openWorkbench();
+  const pong = readFileSync(join(romSource, "pong.asm"), "utf8");
+  await page.selectOption("#example", "pong.asm");
+  await page.waitForFunction((text) => window.korvelleWorkbench.source() === text, pong);
+  const listed = listing(pong);
+  const sourceLines = pong.split("\n");
+  // A DRW of the frame loop: run at every frame, far from the start.
+  const drawLines = sourceLines.map((text, i) => i + 1)
+    .filter((line) => /^[0-9A-F]{3}  [0-9A-F]{4}/.test(listed[line - 1] ?? "") && /^\s*drw/i.test(sourceLines[line - 1]));
+  const line = drawLines[drawLines.length - 1];
+  const address = parseInt(listed[line - 1].slice(0, 3), 16);
+  const hex3 = address.toString(16).toUpperCase().padStart(3, "0");
+  // The editor scrolled to the line, then a click in the gutter beside it.
+  await wb(page, (l) => window.korvelleWorkbench.seek(0), line);
+  await page.click(".cm-content");
+  await page.keyboard.press("Control+Home");
+  for (let i = 1; i < line; i++) await page.keyboard.press("ArrowDown");
+  const number = await page.locator(".cm-lineNumbers .cm-gutterElement", { hasText: new RegExp(`^${line}$`) }).boundingBox();
+  const gutter = await page.locator(".cm-breakpoint-gutter").boundingBox();
+  await page.mouse.click(gutter.x + gutter.width / 2, number.y + number.height / 2);
+  check("a click in Pong's gutter sets a breakpoint on a DRW line of its frame loop",
+    same(await wb(page, () => window.korvelleWorkbench.breakpoints()), [line]));
+  await page.waitForFunction((l) => keptSources().length > 0 && window.korvelleWorkbench.breakpoints().includes(l), line);
+  await page.waitForTimeout(400);
+  await page.reload();
+  await page.waitForSelector("body[data-ready]");
+  check("it survives a reload", same(await wb(page, () => window.korvelleWorkbench.breakpoints()), [line]));
+  // The count at which PC first reaches the address, from korvelle-run's
+  // trace: one line an instruction, its address first.
+  writeFileSync(join(scratch, "pong.ch8"), Buffer.from(asm(pong).bytes));
+  const firstHit = execFileSync(join(tools, "korvelle-run"), [join(scratch, "pong.ch8"), "--steps", "20000", "--trace"])
+    .toString().split("\n").findIndex((l) => l.startsWith(address.toString(16).toUpperCase().padStart(4, "0") + " "));
+  for (const speed of ["play", "fast"]) {
+    await wb(page, (sp) => {
+      const w = window.korvelleWorkbench;
+      w.reset();
+      w.setSpeed(sp);
+    }, speed);
+    await page.click("#run");
+    await untilPaused(page);
+    const s = await wb(page, () => window.korvelleWorkbench.state());
+    const said = await page.textContent("#status");
+    check(`after the reload, Run at ${speed} stops before the breakpoint's instruction, the first time it comes`,
+      s.PC === address && s.count === firstHit && (await page.textContent("#run")) === "Run",
+      JSON.stringify({ PC: s.PC.toString(16), count: s.count, firstHit }));
+    check(`and the status says where (${speed})`, said.includes(`Breakpoint at 0x${hex3}, line ${line}, instruction ${firstHit}`), said);
+  }
+  await wb(page, () => window.korvelleWorkbench.reset());
+  await page.click("#frame");
+  let s = await wb(page, () => window.korvelleWorkbench.state());
+  const frames = [];
+  // Step to frame, again and again: none goes past the breakpoint.
+  for (let i = 0; i < 1000 && s.count < firstHit && s.PC !== address; i++) {
+    await page.click("#frame");
+    s = await wb(page, () => window.korvelleWorkbench.state());
+    frames.push(s.count);
+  }
+  check("Step to frame stops at the breakpoint too, never past it", s.PC === address && s.count === firstHit,
+    JSON.stringify({ firstHit, frames: frames.slice(-5) }));
+  // F9 on the line sets it; the interface likewise.
+  await wb(page, () => {
+    for (const l of window.korvelleWorkbench.breakpoints()) window.korvelleWorkbench.clearBreakpoint(l);
+  });
+  await page.click(".cm-content");
+  await page.keyboard.press("Control+Home");
+  for (let i = 1; i < line; i++) await page.keyboard.press("ArrowDown");
+  await page.keyboard.press("F9");
+  check("F9 on the line sets the breakpoint", same(await wb(page, () => window.korvelleWorkbench.breakpoints()), [line]));
+  for (const how of ["F9", "setBreakpoint()"]) {
+    if (how === "setBreakpoint()") {
+      await wb(page, (l) => {
+        window.korvelleWorkbench.clearBreakpoint(l);
+        window.korvelleWorkbench.setBreakpoint(l);
+      }, line);
+    }
+    await wb(page, () => {
+      const w = window.korvelleWorkbench;
+      w.reset();
+      w.setSpeed("fast");
+      w.run();
+    });
+    await untilPaused(page);
+    s = await wb(page, () => window.korvelleWorkbench.state());
+    check(`set by ${how}, it stops Run at Fast the same way`, s.PC === address && s.count === firstHit, `${s.count}`);
+  }
+  // Step, Step back and the timeline while running: each pauses first.
+  await wb(page, () => {
+    const w = window.korvelleWorkbench;
+    for (const l of w.breakpoints()) w.clearBreakpoint(l);
+    w.reset();
+    w.setSpeed("play");
+    w.step(600);
+    w.run();
+  });
+  await page.waitForFunction(() => window.korvelleWorkbench.state().count > 700);
+  // The count at the moment the control hears the click (or the timeline
+  // its input), read before the page's own handler runs.
+  await page.evaluate(() => {
+    for (const type of ["click", "input"]) {
+      window.addEventListener(type, () => (window.countAtEvent ??= window.korvelleWorkbench.state().count), true);
+    }
+  });
+  for (const [what, act] of [["Step back", () => page.click("#back")], ["Step", () => page.click("#step")],
+    ["a timeline click", () => page.locator("#timeline").click({ position: { x: 5, y: 5 } })]]) {
+    await wb(page, () => window.korvelleWorkbench.run());
+    await page.waitForFunction(() => window.korvelleWorkbench.state().running);
+    await page.evaluate(() => (window.countAtEvent = undefined));
+    await act();
+    const at = await page.evaluate(() => window.countAtEvent);
+    const after = await wb(page, () => window.korvelleWorkbench.state());
+    const later = await page.waitForTimeout(200).then(() => wb(page, () => window.korvelleWorkbench.state()));
+    const said = await page.textContent("#status");
+    const fits = what === "Step back" ? after.count === at - 1 : what === "Step" ? after.count === at + 1 : after.count < at / 2;
+    check(`${what} while running pauses the run, then acts`, !after.running && later.count === after.count && fits &&
+      said.startsWith(`Paused at instruction ${after.count}, PC 0x`), JSON.stringify({ at, after: after.count, said }));
+  }
+  // A click in the gutter on a line before the first instruction (a
+  // constant's, as the top of Pong has many) puts the breakpoint on the
+  // ROM's first instruction: Run from Reset stops there, before anything
+  // ran, at Play and at Fast; Run again goes on.
+  await wb(page, () => {
+    const w = window.korvelleWorkbench;
+    w.pause();
+    w.setSource("FIVE    = 5\nstart:  ld v0, FIVE\nloop:   add v0, 1\n        jp loop\n");
+  });
+  const clickLine = async (l) => {
+    const n = await page.locator(".cm-lineNumbers .cm-gutterElement", { hasText: new RegExp(`^${l}$`) }).boundingBox();
+    const g = await page.locator(".cm-breakpoint-gutter").boundingBox();
+    await page.mouse.click(g.x + g.width / 2, n.y + n.height / 2);
+  };
+  await clickLine(1);
+  check("a gutter click on a constant's line sets the breakpoint on the first instruction's",
+    same(await wb(page, () => window.korvelleWorkbench.breakpoints()), [2]));
+  for (const speed of ["play", "fast"]) {
+    await wb(page, (sp) => {
+      const w = window.korvelleWorkbench;
+      w.reset();
+      w.setSpeed(sp);
+      w.run();
+    }, speed);
+    await untilPaused(page);
+    const first = await wb(page, () => window.korvelleWorkbench.state());
+    const said = await page.textContent("#status");
+    check(`Run at ${speed} from Reset stops at a breakpoint on the first instruction, before it runs`,
+      first.count === 0 && first.PC === 0x200 && said.startsWith("Breakpoint at 0x200, line 2, instruction 0"),
+      JSON.stringify({ count: first.count, said }));
+  }
+  await wb(page, () => window.korvelleWorkbench.run(50));
+  await untilPaused(page);
+  check("and Run goes on from it", (await wb(page, () => window.korvelleWorkbench.state())).count === 50);
+  // One reading per redraw: every view shows PC where the registers do.
+  await wb(page, () => window.korvelleWorkbench.run());
+  await page.waitForFunction(() => window.korvelleWorkbench.state().count > 1000);
+  const views = await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve({
+    registers: document.getElementById("registers").textContent,
+    around: document.querySelector("#disassembly .pc")?.textContent ?? "",
+    memory: [...document.querySelectorAll("#memory .pc")].map((e) => e.parentElement.textContent.slice(0, 3)),
+  }))));
+  const pcShown = views.registers.match(/PC([0-9A-F]{4})/)?.[1];
+  check("while running, Around PC marks the PC the registers show", pcShown !== undefined &&
+    views.around.slice(2, 5) === pcShown.slice(1), JSON.stringify(views));
+  await wb(page, () => window.korvelleWorkbench.pause());
+  const paused = await page.textContent("#status");
+  check("after Pause the status says where the machine stands", /^Paused at instruction \d+, PC 0x[0-9A-F]{3}/.test(paused), paused);
   await context.close();
 }
 

@@ -5,7 +5,7 @@
 import * as checks from "./checks.js";
 import { assemblePending, assembleText, setSource, shownDiagnostics } from "./editor.js";
 import { breakpointLines, placeBreakpoint } from "./breakpoints.js";
-import { openFile, playInKorvelle, share } from "./files.js";
+import { keptNames, openFile, playInKorvelle, share } from "./files.js";
 import { gifBytes, pngBlob } from "./pictures.js";
 import { changeHolds, endReplay, pause, reset, run, seek, step, stepToFrame } from "./run.js";
 import { runnerCommand } from "./views.js";
@@ -94,5 +94,6 @@ export function installApi(page) {
       return openFile(page, file);
     },
     play: plain("play", () => playInKorvelle(page)),
+    files: plain("files", () => keptNames()),
   };
 }

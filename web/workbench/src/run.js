@@ -22,7 +22,7 @@ export function loadAssembled(page) {
   const placed = page.machine.load(page.loaded.bytes);
   applyBreakpoints(page);
   page.memoryBefore = page.machine.memory();
-  page.stoppedBy = null;
+  stopped(page, page.machine.modes.ran, null);
   status(page, placed ? "" : `The ROM's ${page.loaded.bytes.length} bytes do not fit the 3584 bytes of the program area.`);
   updateViews(page);
 }
@@ -47,9 +47,22 @@ export function reset(page) {
   else {
     page.machine.reset();
     page.memoryBefore = page.machine.memory();
-    page.stoppedBy = null;
+    stopped(page, page.machine.modes.ran, null);
     updateViews(page);
   }
+}
+
+// A run checks the breakpoint of its first instruction too, unless the
+// machine stands where a breakpoint stopped it: Run from there goes on.
+// (A breakpoint on the first instruction of the ROM stops Run from Reset.)
+function firstCheck(page) {
+  return page.breakpointCount === page.machine.count() ? 0 : page.machine.modes.checkFirst;
+}
+
+// What stopped a run, kept for the status and for the next run.
+function stopped(page, stop, text = stopText(page, stop)) {
+  page.stoppedBy = text;
+  page.breakpointCount = stop === page.machine.modes.breakpoint ? page.machine.count() : -1;
 }
 
 // Why a run stopped, in words, kept for the status.
@@ -76,8 +89,8 @@ export function step(page, n, mode = 0) {
     return m.modes.ran;
   }
   page.memoryBefore = m.memory();
-  const stop = m.run(n, mode);
-  page.stoppedBy = stopText(page, stop);
+  const stop = m.run(n, mode === 0 ? 0 : mode | firstCheck(page));
+  stopped(page, stop);
   status(page, "");
   updateViews(page);
   return stop;
@@ -108,21 +121,21 @@ export function run(page, until = mostCount) {
   const { modes } = m;
   page.runUntil = Math.min(until, mostCount);
   if (m.count() >= page.runUntil) {
-    page.stoppedBy = stopText(page, modes.ran);
+    stopped(page, modes.ran);
     updateViews(page);
     return;
   }
+  let check = firstCheck(page);
   page.running = true;
   page.stoppedBy = null;
   page.memoryBefore = m.memory();
   status(page, "");
   let last = performance.now();
   let owed = 0;
-  let first = true;
   let slice = 20000;
   const runSome = (steps) => {
-    const stop = m.run(steps, modes.stopAtBreakpoints | (first ? 0 : modes.checkFirst));
-    first = false;
+    const stop = m.run(steps, modes.stopAtBreakpoints | check);
+    check = modes.checkFirst;
     return stop;
   };
   const session = (page.runSession = {});
@@ -153,7 +166,7 @@ export function run(page, until = mostCount) {
     }
     if (stop !== modes.ran || m.count() >= page.runUntil) {
       page.running = false;
-      page.stoppedBy = stopText(page, stop) ?? (until < mostCount ? `Stopped at instruction ${m.count()}, as asked` : null);
+      stopped(page, stop, stopText(page, stop) ?? (until < mostCount ? `Stopped at instruction ${m.count()}, as asked` : null));
     }
     updateViews(page);
     if (page.running) requestAnimationFrame(frame);

@@ -34,6 +34,9 @@ export function createPage(machine) {
     // it ("Breakpoint at 0x22A, line 41, instruction 1,547"); null when it
     // is merely paused.
     stoppedBy: null,
+    // The count at which a breakpoint stopped the run, or -1: Run from
+    // there goes on past it.
+    breakpointCount: -1,
     // A replay of the run after a change of keys, worked out in slices:
     // { target, from } while one is under way, else null.
     replay: null,
