@@ -963,6 +963,109 @@ sprite: db 0, 0, 0, 0
   await context.close();
 }
 
+// 13. Files that are never lost: named files kept in the browser, a list to
+//     open, rename, duplicate and delete; examples and share links open as
+//     new files; a second tab's change is offered, never overwritten; a
+//     failed save says so and keeps the work.
+{
+  const { page, context } = await openWorkbench();
+  const w = (body, arg) => wb(page, body, arg);
+  const typeAtEnd = async (p, text) => {
+    await p.click(".cm-content");
+    await p.keyboard.press("Control+End");
+    await p.keyboard.type(text);
+  };
+  const savedWith = (p, text) => p.waitForFunction((t) => keptSources().some((s) => s.includes(t)), text);
+  check("a first start keeps the bundled Pong as a file named pong", same(await w(() => window.korvelleWorkbench.files()), ["pong"]));
+  await typeAtEnd(page, "; my change\n");
+  await savedWith(page, "; my change");
+  await page.selectOption("#example", "pong.asm");
+  await page.waitForFunction(() => window.korvelleWorkbench.files().length === 2);
+  check("an Example opens as a new file beside the work, which stays",
+    same(await w(() => window.korvelleWorkbench.files()), ["pong", "pong (2)"]) &&
+    !(await w(() => window.korvelleWorkbench.source())).includes("; my change") &&
+    (await page.inputValue("#file-name")) === "pong (2)");
+  await page.selectOption("#files", { label: "pong" });
+  check("the list opens a kept file", (await w(() => window.korvelleWorkbench.source())).endsWith("; my change\n"));
+  await page.fill("#file-name", "my game");
+  await page.press("#file-name", "Enter");
+  check("Name renames the file open", same(await w(() => window.korvelleWorkbench.files()), ["my game", "pong (2)"]));
+  const [rom] = await Promise.all([page.waitForEvent("download"), page.click("#download-rom")]);
+  const [png] = await Promise.all([page.waitForEvent("download"), page.click("#png")]);
+  const link = await w(() => window.korvelleWorkbench.shareLink());
+  check("its name is the downloads', the command line's and the share link's",
+    rom.suggestedFilename() === "my game.ch8" && png.suggestedFilename() === "my game.png" &&
+    (await page.textContent("#command")).startsWith("korvelle-run 'my game.ch8' --steps") && link.endsWith("&name=my%20game"),
+    `${rom.suggestedFilename()} ${link.slice(-20)}`);
+  await page.fill("#file-name", "pong (2)");
+  await page.press("#file-name", "Enter");
+  check("a rename to a name kept already is refused with a message",
+    same(await w(() => window.korvelleWorkbench.files()), ["my game", "pong (2)"]) &&
+    /Not renamed: a file named pong \(2\) is kept already/.test(await page.textContent("#status")));
+  await page.click("#duplicate");
+  check("Duplicate keeps a copy and opens it", same(await w(() => window.korvelleWorkbench.files()), ["my game", "my game copy", "pong (2)"]) &&
+    (await page.inputValue("#file-name")) === "my game copy");
+  page.once("dialog", (dialog) => dialog.accept());
+  await page.click("#delete");
+  check("Delete, once asked, removes it", same(await w(() => window.korvelleWorkbench.files()), ["my game", "pong (2)"]));
+  // A share link opens as a new file, in another tab of the same browser.
+  const shared = await openWorkbench(context, new URL(link).hash);
+  check("a share link opens as a new file of its name; the files kept stay",
+    same(await wb(shared.page, () => window.korvelleWorkbench.files()), ["my game", "my game (2)", "pong (2)"]) &&
+    (await shared.page.inputValue("#file-name")) === "my game (2)");
+  await shared.page.close();
+  // Two tabs on one file: a change in one is offered in the other.
+  await page.selectOption("#files", { label: "my game" });
+  const second = await openWorkbench(context);
+  check("a new tab opens the file opened last", (await second.page.inputValue("#file-name")) === "my game");
+  await typeAtEnd(second.page, "; from the second tab\n");
+  await page.waitForSelector("#offer:not([hidden])");
+  check("a change saved in another tab is seen and offered, the text here untouched",
+    /Another tab changed my game/.test(await page.textContent("#offer")) &&
+    !(await w(() => window.korvelleWorkbench.source())).includes("; from the second tab"));
+  await page.click("#load-theirs");
+  check("Load that version loads it", (await w(() => window.korvelleWorkbench.source())).includes("; from the second tab"));
+  // Both type: neither overwrites the other in silence.
+  await typeAtEnd(page, "; first tab\n");
+  await savedWith(page, "; first tab");
+  await typeAtEnd(second.page, "; second tab, not seen the first\n");
+  await second.page.waitForSelector("#offer:not([hidden])");
+  await second.page.waitForTimeout(500);
+  check("the second tab's edit does not overwrite the first tab's saved version",
+    (await w(() => keptSources())).some((s) => s.includes("; first tab") && !s.includes("; second tab")));
+  await second.page.click("#keep-mine");
+  const names = await wb(second.page, () => window.korvelleWorkbench.files());
+  check("Keep this one as a new file keeps both", same(names, ["my game", "my game (2)", "my game (3)", "pong (2)"]) &&
+    (await w(() => keptSources())).some((s) => s.includes("; second tab")), JSON.stringify(names));
+  await second.page.close();
+  // A full storage: the save fails with a message, the work stays; once
+  // there is room again, it is saved.
+  await w(() => {
+    window.filler = [];
+    let chunk = "x".repeat(1 << 20);
+    for (let i = 0; chunk.length >= 1024; i++) {
+      try {
+        localStorage.setItem(`filler-${i}`, chunk);
+        window.filler.push(`filler-${i}`);
+      } catch {
+        chunk = chunk.slice(0, chunk.length >> 1);
+      }
+    }
+  });
+  const big = "; " + "a long line of notes ".repeat(1000) + "\n";
+  await w((text) => window.korvelleWorkbench.setSource(window.korvelleWorkbench.source() + text), big);
+  await page.waitForFunction(() => /could not be saved in the browser/.test(document.getElementById("status").textContent));
+  const said = await page.textContent("#status");
+  check("a save at a full storage says so in words, and the work stays in the page",
+    /could not be saved in the browser: the browser's storage for this site is full/.test(said) &&
+    (await w(() => window.korvelleWorkbench.source())).endsWith(big), said);
+  await w(() => window.filler.forEach((key) => localStorage.removeItem(key)));
+  await typeAtEnd(page, "; room again\n");
+  await page.waitForFunction(() => /saved in the browser again/.test(document.getElementById("status").textContent));
+  check("with room again, the next change saves it all", (await w(() => keptSources())).some((s) => s.includes(big) && s.includes("; room again")));
+  await context.close();
+}
+
 check("no error on the console", consoleErrors.length === 0, consoleErrors.join("\n  "));
 await browser.close();
 server.kill();

@@ -6,6 +6,7 @@ import * as checks from "./checks.js";
 import { setSource } from "./editor.js";
 import { shareFragment, sourceOfFragment } from "./share.js";
 import { $, status } from "./state.js";
+import { updateViews } from "./views.js";
 import { createFile, deleteFile, listFiles, onOtherTab, opened, readFile, save } from "./store.js";
 
 export function offer(bytes, fileName, type) {
@@ -19,7 +20,7 @@ export function offer(bytes, fileName, type) {
 }
 
 // A name from elsewhere (a file on the disk) made one the page keeps.
-function keptName(name) {
+export function keptName(name) {
   const kept = name.replace(/[/\\:*?"<>|\u0000-\u001f]/g, "_").trim().replace(/^\.+/, "").slice(0, 80).trim();
   return kept || "untitled";
 }
@@ -75,7 +76,7 @@ export function playInKorvelle(page) {
 }
 
 export async function share(page) {
-  const fragment = await shareFragment(page.editor.state.doc.toString());
+  const fragment = await shareFragment(page.editor.state.doc.toString(), page.name);
   window.history.replaceState(null, "", fragment);
   const link = $("share-link");
   link.hidden = false;
@@ -190,6 +191,7 @@ export function renameFile(page, name) {
   if (keptNames().includes(wanted)) throw new Error(`a file named ${wanted} is kept already`);
   page.name = wanted;
   flushSave(page);
+  updateViews(page);
   status(page, `Renamed to ${wanted}.`);
 }
 

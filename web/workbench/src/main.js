@@ -6,7 +6,7 @@
 import { installApi } from "./api.js";
 import { listExamples, setUpControls } from "./controls.js";
 import { createEditor } from "./editor.js";
-import { exampleText, examplesList, openAsNewFile, setUpFiles, sharedSource, showFile } from "./files.js";
+import { exampleText, examplesList, keptName, openAsNewFile, setUpFiles, sharedSource, showFile } from "./files.js";
 import { setUpKeys } from "./keys.js";
 import { openWorkbenchModule } from "./module.js";
 import { createPage, status } from "./state.js";
@@ -31,7 +31,7 @@ try {
 } catch (error) {
   setAside.push(`The files kept in the browser could not be read: ${error.message}.`);
 }
-if (shared?.source !== undefined) openAsNewFile(page, "shared", shared.source);
+if (shared?.source !== undefined) openAsNewFile(page, keptName(shared.name ?? "shared"), shared.source);
 else if (kept) showFile(page, kept);
 else {
   const first = examples.includes("pong.asm") ? "pong.asm" : examples[0];

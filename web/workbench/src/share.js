@@ -1,25 +1,33 @@
 // The source in a link: raw deflate by the browser's own CompressionStream,
 // then base64url, behind "#src=" in the fragment, which never reaches a
-// server.
+// server, and the file's name behind "&name=".
 const prefix = "#src=";
 // The most text a link opens: far above the source of any program that
 // fits the 3584 bytes of the program area. A link that inflates to more is
 // stopped there, read chunk by chunk, so it never holds the page.
 export const mostSharedText = 1024 * 1024;
 
-export async function shareFragment(source) {
+export async function shareFragment(source, name) {
   const piped = new Blob([new TextEncoder().encode(source)]).stream().pipeThrough(new CompressionStream("deflate-raw"));
   const packed = new Uint8Array(await new Response(piped).arrayBuffer());
   let text = "";
   for (const byte of packed) text += String.fromCharCode(byte);
-  return prefix + btoa(text).replace(/\+/g, "-").replace(/\//g, "_").replace(/=+$/, "");
+  return prefix + btoa(text).replace(/\+/g, "-").replace(/\//g, "_").replace(/=+$/, "") + "&name=" + encodeURIComponent(name);
 }
 
-// What a fragment holds: null when it is no share link, else { source } or
-// { error } with why it could not be read, in words.
+// What a fragment holds: null when it is no share link, else { source,
+// name } (name null when the link has none) or { error } with why it could
+// not be read, in words.
 export async function sourceOfFragment(fragment) {
   if (!fragment.startsWith(prefix)) return null;
-  const coded = fragment.slice(prefix.length);
+  const [coded, ...rest] = fragment.slice(prefix.length).split("&");
+  const named = rest.find((part) => part.startsWith("name="));
+  let name = null;
+  try {
+    name = named ? decodeURIComponent(named.slice(5)) : null;
+  } catch {
+    name = null;
+  }
   const why = (reason) => ({ error: `The share link could not be read: ${reason}.` });
   if (coded === "") return why("its #src= part is empty");
   const wrong = coded.search(/[^A-Za-z0-9_-]/);
@@ -52,7 +60,7 @@ export async function sourceOfFragment(fragment) {
     at += chunk.length;
   }
   try {
-    return { source: new TextDecoder("utf-8", { fatal: true }).decode(bytes) };
+    return { source: new TextDecoder("utf-8", { fatal: true }).decode(bytes), name };
   } catch {
     return why("the text it holds is not valid UTF-8");
   }

@@ -156,6 +156,13 @@ export function save(page) {
   } catch {
     stored = null;
   }
+  const same = stored && ["name", "source", "seed"].every((k) => stored[k] === record[k]) &&
+    JSON.stringify(stored.breakpoints) === JSON.stringify(record.breakpoints);
+  if (same) {
+    // Nothing to write: this tab holds what is kept, whoever kept it.
+    file.version = stored.version;
+    return { ok: true };
+  }
   if (stored && stored.version !== file.version) return { ok: false, conflict: stored };
   try {
     write(file.id, record);
