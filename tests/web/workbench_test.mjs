@@ -502,11 +502,30 @@ sprite: db 0, 0, 0, 0
   await page.keyboard.press("F9");
   check("F9 in the editor sets a breakpoint on the cursor's line",
     same(await wb(page, () => window.korvelleWorkbench.breakpoints()), [firstCode + 1]));
+  // First in the dark scheme, then in the light one.
+  await page.emulateMedia({ colorScheme: "dark" });
   await page.addScriptTag({ path: join(here, "node_modules/axe-core/axe.min.js") });
   const violations = await page.evaluate(async () => (await window.axe.run()).violations
     .filter((v) => v.impact === "serious" || v.impact === "critical")
     .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`));
-  check("axe-core reports no serious or critical violation", violations.length === 0, violations.join("\n  "));
+  check("axe-core reports no serious or critical violation in the dark scheme", violations.length === 0, violations.join("\n  "));
+  // The light scheme, when the system asks for it: a light ground and
+  // editor, and axe-core clean there too.
+  const colours = () => page.evaluate(() => ({
+    ground: getComputedStyle(document.body).backgroundColor,
+    editor: getComputedStyle(document.querySelector(".cm-editor")).backgroundColor,
+  }));
+  const dark = await colours();
+  await page.emulateMedia({ colorScheme: "light" });
+  const light = await colours();
+  const lightness = (rgb) => rgb.match(/\d+/g).slice(0, 3).reduce((sum, v) => sum + Number(v), 0) / 3;
+  check("the page follows the system's light scheme", lightness(dark.ground) < 64 && lightness(light.ground) > 192 &&
+    lightness(light.editor) > 192, JSON.stringify({ dark, light }));
+  const lightViolations = await page.evaluate(async () => (await window.axe.run()).violations
+    .filter((v) => v.impact === "serious" || v.impact === "critical")
+    .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`));
+  check("axe-core reports no serious or critical violation in the light scheme", lightViolations.length === 0,
+    lightViolations.join("\n  "));
   await context.close();
 }
 
