@@ -72,10 +72,12 @@ async function openWorkbench(context, fragment = "", prepare = null) {
   context ??= await browser.newContext({ acceptDownloads: true });
   const page = await context.newPage();
   if (prepare) await prepare(page);
-  // keptSources(): the sources of the files kept in the browser.
+  // keptFiles(), keptSources(): the files kept in the browser, and their
+  // sources.
   await page.addInitScript(() => {
-    window.keptSources = () => Object.keys(localStorage).filter((k) => k.startsWith("korvelle-workbench-file:"))
-      .map((k) => JSON.parse(localStorage.getItem(k)).source);
+    window.keptFiles = () => Object.keys(localStorage).filter((k) => k.startsWith("korvelle-workbench-file:"))
+      .map((k) => JSON.parse(localStorage.getItem(k)));
+    window.keptSources = () => window.keptFiles().map((f) => f.source);
   });
   page.on("console", (message) => {
     if (message.type() === "error") consoleErrors.push(message.text());
@@ -724,6 +726,16 @@ sprite: db 0, 0, 0, 0
   check("hold('3', 5, 2^32) is recorded as 3@5-4294967296; a seed and a count as decimal text are taken",
     taken.command === "korvelle-run table.ch8 --steps 40 --seed 16 --hold 3@5-4294967296 --registers" &&
     taken.seed === "16" && taken.count === 40, JSON.stringify(taken));
+  // step(2^32 + 3) runs exactly that many: the loop adds 1 to V0 every
+  // second instruction, so V0 ends at (2^31 + 2) mod 256.
+  const far = await wb(page, () => {
+    const w = window.korvelleWorkbench;
+    w.setSource("loop:   add v0, 1\n        jp loop\n");
+    w.step(2 ** 32 + 3);
+    return w.state();
+  });
+  check("step(2^32 + 3) runs 2^32 + 3 instructions", far.count === 2 ** 32 + 3 && far.V[0] === 2, `${far.count} V0=${far.V[0]}`);
+  await wb(page, () => window.korvelleWorkbench.setSource("loop:   add v0, 1\n        jp loop\n", "table"));
   // A value kept in the browser that does not fit (here in the one slot of
   // the page's earlier versions, which the page takes in as a file) is set
   // aside with a message, and the page starts with the file it had open.
@@ -837,8 +849,7 @@ sprite: db 0, 0, 0, 0
   await page.mouse.click(gutter.x + gutter.width / 2, number.y + number.height / 2);
   check("a click in Pong's gutter sets a breakpoint on a DRW line of its frame loop",
     same(await wb(page, () => window.korvelleWorkbench.breakpoints()), [line]));
-  await page.waitForFunction((l) => keptSources().length > 0 && window.korvelleWorkbench.breakpoints().includes(l), line);
-  await page.waitForTimeout(400);
+  await page.waitForFunction((l) => keptFiles().some((f) => f.breakpoints.includes(l)), line);
   await page.reload();
   await page.waitForSelector("body[data-ready]");
   check("it survives a reload", same(await wb(page, () => window.korvelleWorkbench.breakpoints()), [line]));
@@ -925,7 +936,9 @@ sprite: db 0, 0, 0, 0
     await act();
     const at = await page.evaluate(() => window.countAtEvent);
     const after = await wb(page, () => window.korvelleWorkbench.state());
-    const later = await page.waitForTimeout(200).then(() => wb(page, () => window.korvelleWorkbench.state()));
+    // Two frames later, when a run still going would have moved on.
+    const later = await page.evaluate(() => new Promise((resolve) =>
+      requestAnimationFrame(() => requestAnimationFrame(() => resolve(window.korvelleWorkbench.state())))));
     const said = await page.textContent("#status");
     const fits = what === "Step back" ? after.count === at - 1 : what === "Step" ? after.count === at + 1 : after.count < at / 2;
     check(`${what} while running pauses the run, then acts`, !after.running && later.count === after.count && fits &&
@@ -1048,8 +1061,7 @@ sprite: db 0, 0, 0, 0
   await typeAtEnd(page, "; first tab\n");
   await savedWith(page, "; first tab");
   await typeAtEnd(second.page, "; second tab, not seen the first\n");
-  await second.page.waitForSelector("#offer:not([hidden])");
-  await second.page.waitForTimeout(500);
+  await second.page.waitForFunction(() => /Another tab saved a different version/.test(document.getElementById("offer").textContent));
   check("the second tab's edit does not overwrite the first tab's saved version",
     (await w(() => keptSources())).some((s) => s.includes("; first tab") && !s.includes("; second tab")));
   await second.page.click("#keep-mine");
