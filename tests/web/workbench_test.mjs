@@ -1097,6 +1097,220 @@ sprite: db 0, 0, 0, 0
   await context.close();
 }
 
+// 14. Every road through the timeline's snapshots, counts past 2^31 too:
+//    a hold far ahead, holds in the past (a replay), seeks back to the
+//    first snapshot and forth, steps, a key pressed on the display past
+//    2^31, and counts the machine refuses.
+{
+  const { page, context } = await openWorkbench();
+  // Instruction i reads the highest key held into V1 (i % 3 = 0), adds 1 to
+  // V0 (i % 3 = 1) or jumps back (i % 3 = 2).
+  const loop = "loop:\n LD V1, K\n ADD V0, 1\n JP loop\n";
+  const loopBytes = asm(loop).bytes;
+  const w = (body, arg) => wb(page, body, arg);
+  const seen = () => w(() => window.korvelleWorkbench.state());
+  // The loop's state after n instructions, with key held from `from` on
+  // (and nothing before): the model checks counts past korvelle-run's reach
+  // in a test's time.
+  const model = (n, key, from) => {
+    const lastRead = 3 * Math.floor((n - 1) / 3);
+    return { count: n, V0: Math.floor((n + 1) / 3) % 256, PC: 0x200 + 2 * (n % 3), V1: lastRead >= from ? key : 0 };
+  };
+  const brief = (s) => ({ count: s.count, V0: s.V[0], PC: s.PC, V1: s.V[1] });
+  await w((text) => (window.korvelleWorkbench.setSource(text), window.korvelleWorkbench.step(3)), loop);
+  await w(() => window.korvelleWorkbench.hold("1", 2 ** 31));
+  check("a hold far ahead (at 2^31) leaves the machine where it stood", same(brief(await seen()), model(3, 0, 0)),
+    JSON.stringify(brief(await seen())));
+  await w(() => window.korvelleWorkbench.hold("2", 0, 1));
+  const replayed = await seen();
+  check("a hold in the past is replayed up to the count the machine stood at", replayed.count === 3 &&
+    same(machineFields(replayed), runner(loopBytes, 3, 1, [{ keys: "2", from: 0, to: 1 }]).state), JSON.stringify(brief(replayed)));
+  await w(() => window.korvelleWorkbench.seek(0));
+  check("a seek to 0 finds the first snapshot", (await seen()).count === 0);
+  await w(() => window.korvelleWorkbench.step(1));
+  check("and a step from there runs the first instruction with its key", same(brief(await seen()), { count: 1, V0: 0, PC: 0x202, V1: 2 }));
+  // Past 2^31 (a few seconds at fast).
+  const far = 2 ** 31 + 7;
+  await w((n) => window.korvelleWorkbench.step(n), far - 1);
+  const there = await seen();
+  check("a step past 2^31 counts exactly", same(brief(there), model(far, 1, 2 ** 31)), JSON.stringify(brief(there)));
+  check("and the command line says so", (await w(() => window.korvelleWorkbench.runnerCommand())).includes(`--steps ${far} `));
+  await w(() => window.korvelleWorkbench.hold("3", 2 ** 31 + 2));
+  check("a hold in the past of a run past 2^31 is replayed there", same(brief(await seen()), model(far, 3, 2 ** 31 + 2)),
+    JSON.stringify(brief(await seen())));
+  for (const target of [5, 2 ** 31 + 3, 2 ** 31 - 1, far]) {
+    await w((n) => window.korvelleWorkbench.seek(n), target);
+    const s = await seen();
+    const lastRead = 3 * Math.floor((target - 1) / 3);
+    const key = lastRead >= 2 ** 31 + 2 ? 3 : lastRead >= 2 ** 31 ? 1 : 2;
+    check(`seek(${target}) in a run past 2^31`, same(brief(s), { ...model(target, 0, 0), V1: key }), JSON.stringify(brief(s)));
+  }
+  await page.focus("#display");
+  await page.keyboard.down("KeyW");
+  await w(() => window.korvelleWorkbench.step(3));
+  await page.keyboard.up("KeyW");
+  check("a key pressed on the display past 2^31 is recorded at its count",
+    (await page.textContent("#holds")).includes(`5@${far}-${far + 3}`), await page.textContent("#holds"));
+  const afterKey = await seen();
+  check("and read by the program", afterKey.count === far + 3 && afterKey.V[1] === 5, JSON.stringify(brief(afterKey)));
+  for (const target of [far + 1, 100, far + 3]) {
+    await w((n) => window.korvelleWorkbench.seek(n), target);
+    check(`later seeks land where asked: ${target}`, (await seen()).count === target);
+  }
+  const refused = await w(() => ["1.5", "-1", String(2 ** 53 + 2)].map((n) => {
+    try {
+      window.korvelleWorkbench.step(Number(n));
+      return "taken";
+    } catch (error) {
+      return error instanceof Error ? "refused" : "thrown";
+    }
+  }));
+  check("step refuses a count that is not a whole number of 0..2^53 with an Error",
+    same(refused, ["refused", "refused", "refused"]) && (await seen()).count === far + 3, JSON.stringify(refused));
+  await context.close();
+}
+
+// 15. The machine module's boundary, on an instance of its own: counts cross
+//    as numbers and every one that is not a whole number of 0..2^53 is
+//    refused; a replay can be done in slices.
+{
+  const { page, context } = await openWorkbench();
+  const loopBytes = asm("loop:\n LD V1, K\n ADD V0, 1\n JP loop\n").bytes;
+  const result = await wb(page, async (rom) => {
+    const m = await createWorkbenchModule();
+    const c = (name, args) => m.ccall(name, "number", args.map(() => "number"), args);
+    const at = m._malloc(rom.length);
+    m.HEAPU8.set(rom, at);
+    c("wbLoad", [at, rom.length]);
+    const bad = [NaN, Infinity, -1, 1.5, 2 ** 53 + 2, -0.5];
+    const out = {
+      run: bad.map((n) => c("wbRun", [n, 0])),
+      seek: bad.map((n) => c("wbSeek", [n])),
+      hold: [c("wbAddHold", [16, 0, -1]), c("wbAddHold", [-1, 0, -1]), c("wbAddHold", [1, 5, 5]), c("wbAddHold", [1, 1.5, -1]),
+        c("wbAddHold", [1, 0, 2 ** 53 + 2]), c("wbReleaseHold", [1, -1]), c("wbForgetHoldsFrom", [NaN])],
+      seed: [c("wbSetSeed", [-1]), c("wbSetSeed", [2 ** 32]), c("wbSetSeed", [0.5]), c("wbSetSeed", [4294967295])],
+      holdsAfterRefusals: m.ccall("wbHolds", "string", [], []),
+      countAfterRefusals: c("wbCount", []),
+    };
+    c("wbRun", [30000, 0]);
+    // A hold in the past: the machine goes back to a snapshot and says
+    // where it stood; slices of 1000 bring it back.
+    out.back = c("wbAddHold", [7, 2, -1]);
+    out.wentTo = c("wbCount", []);
+    out.slices = [];
+    for (let i = 0; i < 100 && c("wbCount", []) < out.back; i++) out.slices.push(c("wbSeekSlice", [out.back, 1000]));
+    out.v1 = m.HEAPU16[c("wbRegisters", []) / 2 + 1];
+    out.furthest = c("wbFurthest", []);
+    return out;
+  }, loopBytes);
+  check("wbRun refuses counts that are not whole numbers of 0..2^53 (-1) and runs nothing",
+    result.run.every((r) => r === -1) && result.countAfterRefusals === 0, JSON.stringify(result.run));
+  check("wbSeek refuses them too (0)", result.seek.every((r) => r === 0), JSON.stringify(result.seek));
+  check("the hold functions refuse keys past 0..15, empty holds and bad counts (-1), keeping no hold",
+    result.hold.every((r) => r === -1) && result.holdsAfterRefusals === "[]", JSON.stringify(result));
+  check("wbSetSeed takes 0..4294967295 only", same(result.seed, [0, 0, 0, 1]), JSON.stringify(result.seed));
+  check("a hold in the past puts the machine back at a snapshot (here the first) and returns the count it stood at",
+    result.back === 30000 && result.wentTo === 0, JSON.stringify(result));
+  check("wbSeekSlice replays at most the slice asked for, and reaches the count with the new hold in force",
+    same(result.slices, Array.from({ length: 30 }, (_, i) => 1000 * (i + 1))) && result.v1 === 7 && result.furthest === 30000,
+    JSON.stringify(result.slices));
+  await context.close();
+}
+
+// 16. Run back, on the module: to the latest breakpoint hit, frame, and
+//    change of a register, I, DT or a memory byte before the current count,
+//    each in slices too, against the moments found by stepping forward one
+//    instruction at a time in a second instance from the start.
+{
+  const { page, context } = await openWorkbench();
+  // Bricks writes memory as it plays (the bricks, the balls, the score's digits).
+  const bricksBytes = asm(readFileSync(join(romSource, "bricks.asm"), "utf8")).bytes;
+  const result = await wb(page, async (rom) => {
+    const open = async () => {
+      const m = await createWorkbenchModule();
+      const c = (name, args) => m.ccall(name, "number", args.map(() => "number"), args);
+      const at = m._malloc(rom.length);
+      m.HEAPU8.set(rom, at);
+      c("wbSetSeed", [5]);
+      c("wbLoad", [at, rom.length]);
+      for (const [key, from, to] of [[7, 500, 900], [9, 1500, 2600], [4, 3000, 3400], [7, 9000, 9500]]) c("wbAddHold", [key, from, to]);
+      const registers = () => m.HEAPU16.slice(c("wbRegisters", []) / 2, c("wbRegisters", []) / 2 + 20);
+      const memory = () => m.HEAPU8.slice(c("wbMemory", []), c("wbMemory", []) + 4096);
+      return { c, registers, memory };
+    };
+    const end = 20000;
+    // Forward, one instruction at a time: the state before each.
+    const forward = await open();
+    const states = [];
+    let lastMemory = forward.memory();
+    const memoryChanges = new Map();
+    for (let m = 0; m <= end; m++) {
+      const r = forward.registers();
+      const pc = r[17];
+      const mem = forward.memory();
+      const word = (mem[pc] << 8) | mem[pc + 1];
+      states.push({ r: Array.from(r), draws: word >> 12 === 0xd || (word & 0xf0ff) === 0x00e0 });
+      for (let a = 0; a < 4096; a++) if (mem[a] !== lastMemory[a]) memoryChanges.set(a, [...(memoryChanges.get(a) ?? []), m]);
+      lastMemory = mem;
+      if (m < end) forward.c("wbRun", [1, 0]);
+    }
+    const breakpointAt = states[12345].r[17];
+    const latest = (test, before = end) => {
+      for (let m = before - 1; m >= 0; m--) if (test(m)) return m;
+      return null;
+    };
+    const changedAt = (index) => (m) => m > 0 && states[m].r[index] !== states[m - 1].r[index];
+    // The byte whose last change came latest, and a font byte, never written.
+    const address = [...memoryChanges.entries()].sort((a, b) => b[1].at(-1) - a[1].at(-1))[0]?.[0] ?? -1;
+    const cases = [
+      ["breakpoint", 0, 0, (m) => states[m].r[17] === breakpointAt],
+      ["frame", 1, 0, (m) => m > 0 && states[m - 1].draws],
+      ["VF", 2, 15, changedAt(15)],
+      ["V3", 2, 3, changedAt(3)],
+      ["I", 2, 16, changedAt(16)],
+      ["DT", 2, 17, changedAt(19)],  // wbRegisters: V0..VF, I, PC, SP, DT
+      ["a memory byte", 3, address, (m) => memoryChanges.get(address)?.includes(m) ?? false],
+      ["a byte never written", 3, 0x10, () => false],
+    ];
+    const back = await open();
+    back.c("wbSetBreakpoint", [breakpointAt, 1]);
+    back.c("wbRun", [end, 0]);
+    const out = [];
+    for (const [name, kind, which, test] of cases) {
+      const expected = latest(test);
+      // In slices of 3000 instructions, going on from where each stopped.
+      let found = -3;
+      let slices = 0;
+      for (let before = end; found === -3; before = back.c("wbRunBackReached", []), slices++) {
+        found = back.c("wbRunBack", [kind, which, before, 3000]);
+      }
+      const stood = back.c("wbCount", []);
+      const same = found >= 0 && JSON.stringify(Array.from(back.registers())) === JSON.stringify(states[found].r);
+      // Once more from there: the one before.
+      const again = found >= 0 ? back.c("wbRunBack", [kind, which, found, 2 ** 53]) : null;
+      const expectedAgain = found >= 0 ? latest(test, found) : null;
+      out.push({ name, expected, found, stood, same, slices, again, expectedAgain });
+      back.c("wbSeek", [end]);
+    }
+    return { out, address, refused: [back.c("wbRunBack", [4, 0, 5, 10]), back.c("wbRunBack", [2, 18, 5, 10]),
+      back.c("wbRunBack", [3, 4096, 5, 10]), back.c("wbRunBack", [1, 0, end + 1, 10]), back.c("wbRunBack", [1, 0, 1.5, 10])],
+      countAfter: back.c("wbCount", []) };
+  }, bricksBytes);
+  check("the game wrote memory in the run, for the memory byte's case", result.address >= 0);
+  for (const r of result.out) {
+    const wanted = r.expected === null ? -2 : r.expected;
+    check(`run back in Bricks to the latest ${r.name} before 20000 finds it (${r.expected})`, r.found === wanted &&
+      (r.found < 0 ? r.stood === 20000 : r.stood === r.found && r.same), JSON.stringify(r));
+    if (r.found >= 0) {
+      check(`and again, the one before it (${r.expectedAgain})`, r.again === (r.expectedAgain ?? -2), JSON.stringify(r));
+    }
+  }
+  check("some run back took several slices", result.out.some((r) => r.slices > 1), JSON.stringify(result.out.map((r) => r.slices)));
+  check("run back refuses unknown kinds, registers and addresses, and counts past the machine's",
+    result.refused.every((r) => r === -1) && result.countAfter === 20000, JSON.stringify(result));
+  await context.close();
+}
+
 check("no error on the console", consoleErrors.length === 0, consoleErrors.join("\n  "));
 await browser.close();
 server.kill();

@@ -75,13 +75,17 @@ std::string jsonString(const std::string& text) {
 
 // Snapshots stand every kFirstSpacing instructions at first; once there are
 // kMostSnapshots, every other one goes and the spacing doubles. The list is
-// made once at its full size, so a run of any length keeps the same few
-// megabytes, no snapshot is ever moved, and a seek never replays more than
-// the spacing.
-constexpr std::int64_t kFirstSpacing = 1024;
-constexpr std::size_t kMostSnapshots = 2048;
+// made once at its full size (about 6.5 MB), so a run of any length keeps
+// the same memory and no snapshot is ever moved. A seek replays at most the
+// spacing: 131,072 instructions after 10^8, a millisecond or two.
+constexpr std::int64_t kFirstSpacing = 4096;
+constexpr std::size_t kMostSnapshots = 1024;
 
 enum Stop : int { kRefused = -1, kRan = 0, kBreakpoint = 1, kFrame = 2 };
+// What a run back looks for, and what it answers when it finds nothing.
+enum BackTo : int { kBackToBreakpoint = 0, kBackToFrame = 1, kBackToRegister = 2, kBackToMemory = 3 };
+enum BackResult : int { kNoneBefore = -2, kNotYet = -3 };
+constexpr int kRegisterI = 16, kRegisterDT = 17;
 enum RunMode : int { kStopAtBreakpoints = 1, kStopAtFrame = 2, kCheckFirst = 4 };
 
 // A count from the page: a whole number of 0..2^53 (all that a JavaScript
@@ -110,7 +114,9 @@ struct Session {
     // Never empty: the first, of count 0, is never removed.
     std::vector<MachineState> snapshots;
     std::int64_t spacing = kFirstSpacing;
+    bool timeline = true;  // off: no snapshot but the first (to measure what it costs)
     bool breakpoints[4096] = {};
+    std::int64_t backReached = 0;  // the earliest count the last run back searched
 
     // A session always has its first snapshot, even before a ROM is loaded.
     Session() {
@@ -131,7 +137,7 @@ struct Session {
     }
 
     void keepIfDue() {
-        if (count() % spacing != 0 || count() <= snapshots.back().count) return;
+        if (!timeline || count() % spacing != 0 || count() <= snapshots.back().count) return;
         if (snapshots.size() == kMostSnapshots) thin();
         snapshots.push_back(machine.save());
     }
@@ -200,6 +206,82 @@ struct Session {
         if (here > from) machine.restore(snapshots.back());
         furthest = std::max(count(), std::min(furthest, from));
         return here;
+    }
+
+    // What a run back follows: the value of a register (V0..VF, I or DT) or
+    // of a memory byte in a state.
+    static int watched(const CPU& cpu, int kind, int which, std::uint8_t delay) {
+        if (kind == kBackToMemory) return cpu.memory[which];
+        if (which == kRegisterI) return cpu.I;
+        if (which == kRegisterDT) return delay;
+        return cpu.V[which];
+    }
+    static bool drawsNext(const CPU& cpu) {
+        const std::uint16_t word =
+            static_cast<std::uint16_t>(cpu.readMemory(cpu.PC) << 8 | cpu.readMemory(cpu.PC + 1u));
+        return (word >> 12) == 0xD || (word & 0xF0FF) == 0x00E0;
+    }
+
+    // The latest moment m in the stretch from the snapshot start up to hi
+    // that a run back looks for, or -1: for a breakpoint, a state whose PC
+    // is at one (m < hi); for a frame, the state after an instruction that
+    // cleared or drew; for a value, the state after the instruction that
+    // changed it (start < m <= hi, and m < before).
+    std::int64_t latestIn(const MachineState& start, std::int64_t hi, std::int64_t before, int kind,
+                          int which) {
+        machine.restore(start);
+        std::int64_t found = -1;
+        int previous = 0;
+        bool drew = false;
+        const auto look = [&](const CPU& cpu, std::uint8_t delay) {
+            const std::int64_t m = machine.count;
+            const int value = kind >= kBackToRegister ? watched(cpu, kind, which, delay) : 0;
+            if (m > start.count && m < before) {
+                if ((kind == kBackToFrame && drew) || (kind >= kBackToRegister && value != previous))
+                    found = m;
+            }
+            if (kind == kBackToBreakpoint && m < hi && cpu.PC < 4096 && breakpoints[cpu.PC]) found = m;
+            previous = value;
+            drew = drawsNext(cpu);
+        };
+        machine.advanceUntil(hi - start.count, [&](const CPU& cpu) {
+            look(cpu, readDelayTimer());
+            return false;
+        });
+        look(machine.cpu, machine.delayTimer());
+        return found;
+    }
+
+    // Back from the state before `before` to the latest moment sought (see
+    // latestIn), through the snapshots from the latest down, replaying each
+    // stretch forward. Found, the machine stands there and its count is
+    // returned; otherwise the machine goes back where it stood, and the
+    // answer is kNoneBefore (nothing since the start) or kNotYet (most
+    // instructions were replayed without a find: backReached is where the
+    // search got to, to go on from).
+    std::int64_t runBack(int kind, int which, std::int64_t before, std::int64_t most) {
+        const std::int64_t origin = count();
+        const auto after =
+            std::lower_bound(snapshots.begin() + 1, snapshots.end(), before,
+                             [](const MachineState& s, std::int64_t n) { return s.count < n; });
+        std::int64_t hi = before, replayed = 0;
+        backReached = before;
+        for (auto at = after; at != snapshots.begin() && before > 0;) {
+            --at;
+            const std::int64_t found = latestIn(*at, hi, before, kind, which);
+            if (found >= 0) {
+                seek(found, kMostInstructions);
+                return found;
+            }
+            replayed += hi - at->count;
+            hi = backReached = at->count;
+            if (replayed >= most && at != snapshots.begin()) {
+                seek(origin, kMostInstructions);
+                return kNotYet;
+            }
+        }
+        seek(origin, kMostInstructions);
+        return kNoneBefore;
     }
 };
 
@@ -386,6 +468,35 @@ EMSCRIPTEN_KEEPALIVE double wbCount() {
 EMSCRIPTEN_KEEPALIVE double wbFurthest() {
     return static_cast<double>(g_session.furthest);
 }
+// Run back from the state before `before` (the current count, or where a
+// search stopped) to the latest breakpoint hit (kind 0), frame (1: the
+// state after an instruction that cleared or drew), or change of a value
+// (2: which 0..15 for V0..VF, 16 for I, 17 for DT; 3: which a memory
+// address 0..4095: the state after the instruction that changed it),
+// replaying at most about `most` instructions. The count found (the machine
+// stands there), -2 for none since the start, -3 for none yet (go on from
+// wbRunBackReached()), -1 for refused arguments. The machine stands where
+// it stood unless something was found.
+EMSCRIPTEN_KEEPALIVE double wbRunBack(int kind, int which, double before, double most) {
+    std::int64_t from = 0, steps = 0;
+    const bool known = kind == kBackToBreakpoint || kind == kBackToFrame ||
+                       (kind == kBackToRegister && which >= 0 && which <= kRegisterDT) ||
+                       (kind == kBackToMemory && which >= 0 && which < 4096);
+    if (!known || !countFrom(before, from) || !countFrom(most, steps) || from > g_session.count())
+        return kRefused;
+    return static_cast<double>(g_session.runBack(kind, which, from, steps));
+}
+EMSCRIPTEN_KEEPALIVE double wbRunBackReached() {
+    return static_cast<double>(g_session.backReached);
+}
+// The timeline on (1) or off (0: no snapshot kept but the first, so that a
+// seek replays from the start): for measuring what the timeline costs.
+EMSCRIPTEN_KEEPALIVE void wbSetTimeline(int on) {
+    g_session.timeline = on != 0;
+    if (!g_session.timeline)
+        g_session.snapshots.erase(g_session.snapshots.begin() + 1, g_session.snapshots.end());
+}
+
 EMSCRIPTEN_KEEPALIVE void wbSetBreakpoint(int address, int on) {
     if (address >= 0 && address < 4096) g_session.breakpoints[address] = on != 0;
 }
