@@ -1068,6 +1068,18 @@ sprite: db 0, 0, 0, 0
   const names = await wb(second.page, () => window.korvelleWorkbench.files());
   check("Keep this one as a new file keeps both", same(names, ["my game", "my game (2)", "my game (3)", "pong (2)"]) &&
     (await w(() => keptSources())).some((s) => s.includes("; second tab")), JSON.stringify(names));
+  // Both type again, and the second tab opens another file without an
+  // answer: its version is kept as a new file, the first's stays.
+  await second.page.selectOption("#files", { label: "my game" });
+  await typeAtEnd(page, "; first again\n");
+  await savedWith(page, "; first again");
+  await typeAtEnd(second.page, "; second again\n");
+  await second.page.waitForFunction(() => /Another tab saved a different version/.test(document.getElementById("offer").textContent));
+  await second.page.selectOption("#files", { label: "pong (2)" });
+  const kept = await w(() => keptFiles());
+  check("a tab that leaves a file another tab saved meanwhile keeps its own version as a new file",
+    kept.some((f) => f.name === "my game" && f.source.includes("; first again") && !f.source.includes("; second again")) &&
+    kept.some((f) => f.name === "my game (4)" && f.source.includes("; second again")), JSON.stringify(kept.map((f) => f.name)));
   await second.page.close();
   // A full storage: the save fails with a message, the work stays; once
   // there is room again, it is saved.
