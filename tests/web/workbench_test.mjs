@@ -658,10 +658,17 @@ sprite: db 0, 0, 0, 0
   check("one step after a seek past 2^31 goes one on", s.count === past + 6 &&
     same(machineFields(s), runner(loopBytes, past + 6, 1, [{ keys: "1", from: 2 ** 31, to: -1 }, { keys: "5", from: past, to: past + 10 }]).state));
   // Beyond 2^53 the page refuses, with a message, and the run stays.
-  await wb(page, () => window.korvelleWorkbench.step(2 ** 53));
+  const beyond = await wb(page, () => {
+    try {
+      window.korvelleWorkbench.step(2 ** 53);
+      return "taken";
+    } catch (error) {
+      return error.message;
+    }
+  });
   s = await wb(page, () => window.korvelleWorkbench.state());
   check("a step that would pass 2^53 instructions is refused with a message, the run where it was",
-    s.count === past + 6 && /would pass 9007199254740992/.test(await page.textContent("#status")), await page.textContent("#status"));
+    s.count === past + 6 && /would pass 9007199254740992/.test(beyond), beyond);
   await context.close();
 }
 
