@@ -1,7 +1,8 @@
 // Figures of the workbench's timeline in headless Chromium, on the machine
 // module itself (an instance of its own on the workbench's page): Fast on a
 // run of 10^6 instructions of Pong with the timeline on and off, side by
-// side in one run (seven pairs, medians); seeks anywhere in a run of 10^8
+// side in one run (seven pairs, medians); a loop with 0, 500 and 2000 taps
+// recorded; seeks anywhere in a run of 10^8
 // instructions; the module's memory after those 10^8; and the time to load
 // the page to an editable source (seven loads). Not a test: it asserts
 // nothing. Run it from bench/timeline.sh.
@@ -49,6 +50,24 @@ const figures = await page.evaluate(async (rom) => {
     on.push(fast(1));
     off.push(fast(0));
   }
+  // 10^6 instructions of a loop that reads no key (ADD V0, 1; JP back)
+  // with 0, 500 and 2000 taps recorded: the same work each time, so any
+  // difference is what the taps cost.
+  const loop = m._malloc(4);
+  m.HEAPU8.set([0x70, 0x01, 0x12, 0x00], loop);
+  c("wbLoad", [loop, 4]);
+  const taps = {};
+  for (const n of [0, 500, 2000]) {
+    c("wbClearHolds", []);
+    for (let i = 0; i < n; i++) c("wbAddHold", [i % 16, Math.floor((i * 1e6) / n), Math.floor((i * 1e6) / n) + 40]);
+    const times = [];
+    for (let i = 0; i < 7; i++) times.push(fast(1));
+    taps[n] = times.sort((a, b) => a - b)[3];
+  }
+  c("wbLoad", [at, rom.length]);
+  c("wbClearHolds", []);
+  c("wbAddHold", [1, 5000, 90000]);
+  c("wbAddHold", [0xd, 200000, 600000]);
   c("wbSetTimeline", [1]);
   c("wbReset", []);
   const longStart = performance.now();
@@ -63,13 +82,14 @@ const figures = await page.evaluate(async (rom) => {
     c("wbSeek", [target]);
     seeks.push(performance.now() - s);
   }
-  return { on, off, longRun, seeks, memory: m.HEAPU8.length };
+  return { on, off, taps, longRun, seeks, memory: m.HEAPU8.length };
 }, rom);
 const onMs = median(figures.on);
 const offMs = median(figures.off);
 console.log(`Fast, 10^6 instructions of Pong, timeline on: ${onMs.toFixed(1)} ms (median of 7)`);
 console.log(`Fast, 10^6 instructions of Pong, timeline off: ${offMs.toFixed(1)} ms (median of 7)`);
 console.log(`speed with the timeline against without: ${(offMs / onMs).toFixed(2)}`);
+for (const [n, ms] of Object.entries(figures.taps)) console.log(`Fast, 10^6 instructions of a loop with ${n} taps recorded: ${ms.toFixed(1)} ms (median of 7)`);
 console.log(`10^8 instructions with the timeline: ${(figures.longRun / 1000).toFixed(2)} s`);
 console.log(`seek anywhere in those 10^8: median ${median(figures.seeks).toFixed(2)} ms, ` +
   `slowest ${Math.max(...figures.seeks).toFixed(2)} ms (25 seeks)`);

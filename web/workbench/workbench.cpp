@@ -82,11 +82,11 @@ constexpr std::int64_t kFirstSpacing = 4096;
 constexpr std::size_t kMostSnapshots = 1024;
 
 enum Stop : int { kRefused = -1, kRan = 0, kBreakpoint = 1, kFrame = 2 };
+enum RunMode : int { kStopAtBreakpoints = 1, kStopAtFrame = 2, kCheckFirst = 4 };
 // What a run back looks for, and what it answers when it finds nothing.
 enum BackTo : int { kBackToBreakpoint = 0, kBackToFrame = 1, kBackToRegister = 2, kBackToMemory = 3 };
 enum BackResult : int { kNoneBefore = -2, kNotYet = -3 };
 constexpr int kRegisterI = 16, kRegisterDT = 17;
-enum RunMode : int { kStopAtBreakpoints = 1, kStopAtFrame = 2, kCheckFirst = 4 };
 
 // A count from the page: a whole number of 0..2^53 (all that a JavaScript
 // number holds exactly), or refused.
