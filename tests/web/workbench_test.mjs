@@ -11,7 +11,7 @@ import { mkdtempSync, readFileSync, readdirSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
-import { gzipSync } from "node:zlib";
+import { deflateRawSync, gzipSync } from "node:zlib";
 
 const site = process.argv[2];
 const tools = resolve(process.argv[3]);
@@ -66,9 +66,19 @@ const url = await new Promise((resolve) => server.stdout.once("data", (data) => 
 const browser = await chromium.launch({ executablePath: "/usr/bin/chromium", args: ["--no-sandbox"] });
 const consoleErrors = [];
 
-async function openWorkbench(context, fragment = "") {
+// prepare(page), when given, runs before the page loads (to install the
+// test's clock, or to put something in its storage).
+async function openWorkbench(context, fragment = "", prepare = null) {
   context ??= await browser.newContext({ acceptDownloads: true });
   const page = await context.newPage();
+  if (prepare) await prepare(page);
+  // keptFiles(), keptSources(): the files kept in the browser, and their
+  // sources.
+  await page.addInitScript(() => {
+    window.keptFiles = () => Object.keys(localStorage).filter((k) => k.startsWith("korvelle-workbench-file:"))
+      .map((k) => JSON.parse(localStorage.getItem(k)));
+    window.keptSources = () => window.keptFiles().map((f) => f.source);
+  });
   page.on("console", (message) => {
     if (message.type() === "error") consoleErrors.push(message.text());
   });
@@ -327,7 +337,7 @@ sprite: db 0, 0, 0, 0
   await other.page.click(".cm-content");
   await other.page.keyboard.press("Control+End");
   await other.page.keyboard.type("; more\n");
-  await other.page.waitForFunction(() => /; more/.test(JSON.parse(localStorage.getItem("korvelle-workbench") || "{}").source));
+  await other.page.waitForFunction(() => keptSources().some((source) => /; more/.test(source)));
   await other.page.reload();
   await other.page.waitForSelector("body[data-ready]");
   check("edited, the shared source is work in progress that a reload keeps",
@@ -341,7 +351,7 @@ sprite: db 0, 0, 0, 0
   await page.keyboard.type("; typed before the reload\n");
   const before = await wb(page, () => window.korvelleWorkbench.source());
   await wb(page, () => window.korvelleWorkbench.setSeed(99));
-  await page.waitForFunction((text) => JSON.parse(localStorage.getItem("korvelle-workbench") || "{}").source === text, before);
+  await page.waitForFunction((text) => keptSources().includes(text), before);
   await page.reload();
   await page.waitForSelector("body[data-ready]");
   check("a reload keeps the work", (await wb(page, () => window.korvelleWorkbench.source())) === before);
@@ -494,11 +504,30 @@ sprite: db 0, 0, 0, 0
   await page.keyboard.press("F9");
   check("F9 in the editor sets a breakpoint on the cursor's line",
     same(await wb(page, () => window.korvelleWorkbench.breakpoints()), [firstCode + 1]));
+  // First in the dark scheme, then in the light one.
+  await page.emulateMedia({ colorScheme: "dark" });
   await page.addScriptTag({ path: join(here, "node_modules/axe-core/axe.min.js") });
   const violations = await page.evaluate(async () => (await window.axe.run()).violations
     .filter((v) => v.impact === "serious" || v.impact === "critical")
     .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`));
-  check("axe-core reports no serious or critical violation", violations.length === 0, violations.join("\n  "));
+  check("axe-core reports no serious or critical violation in the dark scheme", violations.length === 0, violations.join("\n  "));
+  // The light scheme, when the system asks for it: a light ground and
+  // editor, and axe-core clean there too.
+  const colours = () => page.evaluate(() => ({
+    ground: getComputedStyle(document.body).backgroundColor,
+    editor: getComputedStyle(document.querySelector(".cm-editor")).backgroundColor,
+  }));
+  const dark = await colours();
+  await page.emulateMedia({ colorScheme: "light" });
+  const light = await colours();
+  const lightness = (rgb) => rgb.match(/\d+/g).slice(0, 3).reduce((sum, v) => sum + Number(v), 0) / 3;
+  check("the page follows the system's light scheme", lightness(dark.ground) < 64 && lightness(light.ground) > 192 &&
+    lightness(light.editor) > 192, JSON.stringify({ dark, light }));
+  const lightViolations = await page.evaluate(async () => (await window.axe.run()).violations
+    .filter((v) => v.impact === "serious" || v.impact === "critical")
+    .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`));
+  check("axe-core reports no serious or critical violation in the light scheme", lightViolations.length === 0,
+    lightViolations.join("\n  "));
   await context.close();
 }
 
@@ -537,22 +566,6 @@ sprite: db 0, 0, 0, 0
   console.log(`  1,000,000 instructions at fast: ${figures.ran.toFixed(0)} ms`);
   console.log(`  a seek into that run, every view redrawn: ${figures.seek.toFixed(2)} ms (median of 7), ` +
     `${figures.slowest.toFixed(2)} ms at the slowest`);
-  // Play speed: the loop never owes more than the time gone by allows.
-  const play = await page.evaluate(async () => {
-    const w = window.korvelleWorkbench;
-    w.setSpeed("play");
-    w.reset();
-    const frame = () => new Promise((resolve) => requestAnimationFrame(() => resolve(performance.now())));
-    const start = await frame();
-    w.run();
-    await new Promise((resolve) => setTimeout(resolve, 2000));
-    const end = await frame();
-    const count = w.state().count;
-    w.pause();
-    return { count, elapsed: end - start };
-  });
-  console.log(`  instructions a second at play speed: ${((play.count * 1000) / play.elapsed).toFixed(1)}`);
-  check("play speed never runs faster than 500 instructions a second", play.count > 0 && play.count <= play.elapsed / 2 + 1);
   check("the run at fast stopped at the count asked for", figures.count === 1000000);
   // A longer run, past the point where every other snapshot is let go:
   // seeks still land on korvelle-run's states.
@@ -575,7 +588,535 @@ sprite: db 0, 0, 0, 0
   await context.close();
 }
 
-// 7. Every road through the timeline's snapshots, counts past 2^31 too:
+// 7. Play speed on the page's own clock: the test's clock drives the page's
+//    time and frames (paused, it moves only when the test moves it), so the
+//    pace is exact whatever the machine's load.
+{
+  const { page, context } = await openWorkbench(null, "", (p) => p.clock.install());
+  await page.clock.pauseAt(Date.now() + 10000);
+  await wb(page, () => {
+    const w = window.korvelleWorkbench;
+    w.setSource("loop:   add v0, 1\n        jp loop\n");
+    w.setSpeed("play");
+    w.run();
+  });
+  await page.clock.runFor(10000);
+  const ten = (await wb(page, () => window.korvelleWorkbench.state())).count;
+  // Within one frame (16 ms, 8 instructions) of 5,000, never above.
+  check("ten seconds of the page's clock at Play are 5,000 instructions", ten >= 4992 && ten <= 5000, `${ten}`);
+  // A tab in the background: a gap of 30 s between frames owes a tenth of a
+  // second, not a rush of 15,000 instructions.
+  await page.clock.fastForward(30000);
+  await page.clock.runFor(100);
+  const after = (await wb(page, () => window.korvelleWorkbench.state())).count;
+  check("a gap of 30 s between frames is not caught up in a rush", after - ten <= 108, `${after - ten}`);
+  await context.close();
+}
+
+// 8. Counts past 2^31, and every road through the snapshots.
+{
+  const { page, context } = await openWorkbench();
+  const loop = "loop:   add v0, 1\n        jp loop\n";
+  const loopBytes = asm(loop).bytes;
+  await wb(page, (text) => {
+    const w = window.korvelleWorkbench;
+    w.setSource(text, "loop");
+    w.step(3);
+    w.hold("1", 2 ** 31);
+  }, loop);
+  let s = await wb(page, () => window.korvelleWorkbench.state());
+  check("a hold from 2^31 on a run at 3 leaves it at 3, the run so far kept", s.count === 3 && s.furthest === 3 &&
+    same(machineFields(s), runner(loopBytes, 3, 1, []).state), JSON.stringify({ count: s.count, furthest: s.furthest }));
+  await wb(page, () => window.korvelleWorkbench.seek(1));
+  check("and a seek back lands there", (await wb(page, () => window.korvelleWorkbench.state())).count === 1);
+  const past = 2 ** 31 + 3;
+  s = await wb(page, (n) => (window.korvelleWorkbench.step(n), window.korvelleWorkbench.state()), past - 1);
+  check("step(2^31 + 2) runs them all: the count is exact past 2^31", s.count === past && s.furthest === past, `${s.count}`);
+  const want = runner(loopBytes, past, 1, [{ keys: "1", from: 2 ** 31, to: -1 }]);
+  check("and the state is korvelle-run's after 2^31 + 3", same(machineFields(s), want.state));
+  const registers = await page.textContent("#registers");
+  const command = await page.textContent("#command");
+  check("the count shown, the timeline and the command line are exact past 2^31",
+    registers.includes(`Count${past} of ${past}`) && (await page.getAttribute("#timeline", "max")) === String(past) &&
+    (await page.inputValue("#timeline")) === String(past) &&
+    command === `korvelle-run loop.ch8 --steps ${past} --seed 1 --hold 1@2147483648 --registers`, `${registers} / ${command}`);
+  // A key pressed on the display after 2^31 instructions, held for 10.
+  await page.focus("#display");
+  await page.keyboard.down("KeyW");
+  await wb(page, () => window.korvelleWorkbench.step(10));
+  await page.keyboard.up("KeyW");
+  const holds = await page.textContent("#holds");
+  check("a key pressed after 2^31 instructions is recorded at its exact count",
+    holds === `Keys recorded: 1@2147483648 5@${past}-${past + 10}`, holds);
+  for (const target of [5, 2 ** 31 + 1, past + 7, 0]) {
+    const seen = await wb(page, (n) => (window.korvelleWorkbench.seek(n), window.korvelleWorkbench.state()), target);
+    check(`after it, seek(${target}) lands on ${target}`, seen.count === target && seen.furthest === past + 10,
+      JSON.stringify({ count: seen.count, furthest: seen.furthest }));
+  }
+  await wb(page, (n) => window.korvelleWorkbench.seek(n), past + 5);
+  s = await wb(page, () => (window.korvelleWorkbench.step(), window.korvelleWorkbench.state()));
+  check("one step after a seek past 2^31 goes one on", s.count === past + 6 &&
+    same(machineFields(s), runner(loopBytes, past + 6, 1, [{ keys: "1", from: 2 ** 31, to: -1 }, { keys: "5", from: past, to: past + 10 }]).state));
+  // Beyond 2^53 the page refuses, with a message, and the run stays.
+  const beyond = await wb(page, () => {
+    try {
+      window.korvelleWorkbench.step(2 ** 53);
+      return "taken";
+    } catch (error) {
+      return error.message;
+    }
+  });
+  s = await wb(page, () => window.korvelleWorkbench.state());
+  check("a step that would pass 2^53 instructions is refused with a message, the run where it was",
+    s.count === past + 6 && /would pass 9007199254740992/.test(beyond), beyond);
+  await context.close();
+}
+
+// 9. The scripting interface takes what korvelle-run's options take, and
+//    says what it takes when given anything else.
+{
+  const { page, context } = await openWorkbench();
+  const results = await wb(page, () => {
+    const w = window.korvelleWorkbench;
+    w.setSource("loop:   add v0, 1\n        jp loop\n", "table");
+    const cases = [
+      ["setSource(42)", () => w.setSource(42), /setSource: the source is a text, not 42/],
+      ["setSource({})", () => w.setSource({}), /is a text, not an object/],
+      ["setSource(123n)", () => w.setSource(123n), /is a text, not 123n/],
+      ["setSource(text, 'a/b')", () => w.setSource("cls\n", "a/b"), /name is a text of 1 to 80 characters/],
+      ["hold(0xf, 1, 2)", () => w.hold(0xf, 1, 2), /keys are a text of hex digits .*not 15/],
+      ["hold('G', 0)", () => w.hold("G", 0), /hex digits/],
+      ["hold('5', -1)", () => w.hold("5", -1), /from is a whole number of instructions from 0 to 9007199254740992, not -1/],
+      ["hold('5', 1.5)", () => w.hold("5", 1.5), /not 1\.5/],
+      ["hold('5', 100, 100)", () => w.hold("5", 100, 100), /holds nothing/],
+      ["hold('5', 0, 2 ** 53 + 2)", () => w.hold("5", 0, 2 ** 53 + 2), /to .* from 0 to 9007199254740992/],
+      ["setSeed('0x10')", () => w.setSeed("0x10"), /seed is a whole number from 0 to 4294967295, not '0x10'/],
+      ["setSeed('1e3')", () => w.setSeed("1e3"), /not '1e3'/],
+      ["setSeed(4294967296)", () => w.setSeed(4294967296), /not 4294967296/],
+      ["setSeed(1.5)", () => w.setSeed(1.5), /not 1\.5/],
+      ["setSeed(16n)", () => w.setSeed(16n), /not 16n/],
+      ["step(-1)", () => w.step(-1), /step: n is a whole number of instructions/],
+      ["step('0x10')", () => w.step("0x10"), /not '0x10'/],
+      ["step(NaN)", () => w.step(NaN), /not NaN/],
+      ["step(2 ** 53 + 2)", () => w.step(2 ** 53 + 2), /from 0 to 9007199254740992/],
+      ["seek(-5)", () => w.seek(-5), /seek: the count/],
+      ["seek(undefined)", () => w.seek(), /not nothing/],
+      ["run('soon')", () => w.run("soon"), /run: until/],
+      ["setSpeed('slow')", () => w.setSpeed("slow"), /one of "play", "fast"/],
+      ["setBreakpoint(0)", () => w.setBreakpoint(0), /line number from 1 to 3/],
+      ["setBreakpoint('2')", () => w.setBreakpoint("2"), /line number/],
+      ["openFile('x.asm')", () => w.openFile("x.asm"), /openFile takes a File/],
+      ["reset(1)", () => w.reset(1), /takes no arguments/],
+    ];
+    const before = JSON.stringify(w.state()) + w.runnerCommand() + w.source();
+    const out = cases.map(([what, f, message]) => {
+      try {
+        f();
+        return { what, threw: false };
+      } catch (error) {
+        return { what, threw: error instanceof Error, text: String(error.message), fits: message.test(error.message) };
+      }
+    });
+    return { out, unchanged: before === JSON.stringify(w.state()) + w.runnerCommand() + w.source() };
+  });
+  for (const r of results.out) check(`${r.what} throws an Error that says what it takes`, r.threw && r.fits, r.text);
+  check("and none of them changed the run, the keys or the source", results.unchanged);
+  // What korvelle-run takes is taken, exactly.
+  const taken = await wb(page, () => {
+    const w = window.korvelleWorkbench;
+    w.hold("3", 5, 2 ** 32);
+    w.setSeed("16");
+    const seed = document.getElementById("seed").value;
+    w.step("40");
+    return { command: w.runnerCommand(), seed, count: w.state().count };
+  });
+  check("hold('3', 5, 2^32) is recorded as 3@5-4294967296; a seed and a count as decimal text are taken",
+    taken.command === "korvelle-run table.ch8 --steps 40 --seed 16 --hold 3@5-4294967296 --registers" &&
+    taken.seed === "16" && taken.count === 40, JSON.stringify(taken));
+  // step(2^32 + 3) runs exactly that many: the loop adds 1 to V0 every
+  // second instruction, so V0 ends at (2^31 + 2) mod 256.
+  const far = await wb(page, () => {
+    const w = window.korvelleWorkbench;
+    w.setSource("loop:   add v0, 1\n        jp loop\n");
+    w.step(2 ** 32 + 3);
+    return w.state();
+  });
+  check("step(2^32 + 3) runs 2^32 + 3 instructions", far.count === 2 ** 32 + 3 && far.V[0] === 2, `${far.count} V0=${far.V[0]}`);
+  await wb(page, () => window.korvelleWorkbench.setSource("loop:   add v0, 1\n        jp loop\n", "table"));
+  // A value kept in the browser that does not fit (here in the one slot of
+  // the page's earlier versions, which the page takes in as a file) is set
+  // aside with a message, and the page starts with the file it had open.
+  const keptBadly = [
+    ["a seed of 1e20", JSON.stringify({ source: "cls\n", name: "kept", seed: 1e20, breakpoints: [] }), /not 100000000000000000000/],
+    ["breakpoints that are not a list", JSON.stringify({ source: "cls\n", breakpoints: 5 }), /breakpoints are not a list/],
+    ["a source that is no text", JSON.stringify({ source: 5 }), /source is not a text/],
+    ["no JSON", "{source: 'cls'", /not JSON/],
+  ];
+  for (const [what, value, reason] of keptBadly) {
+    await wb(page, (v) => localStorage.setItem("korvelle-workbench", v), value);
+    await page.reload();
+    await page.waitForSelector("body[data-ready]");
+    const said = await page.textContent("#status");
+    check(`a kept value with ${what} is set aside with a message, and the page starts with its file`,
+      /did not fit and was set aside/.test(said) && reason.test(said) && (await page.inputValue("#seed")) === "16" &&
+      (await wb(page, () => window.korvelleWorkbench.runnerCommand())).startsWith("korvelle-run table.ch8"), said);
+  }
+  await context.close();
+}
+
+// 10. Share links: a broken one says why in words; one that unpacks past
+//     1 MiB is stopped there; either way the page starts and works.
+{
+  const base64url = (bytes) => Buffer.from(bytes).toString("base64").replace(/\+/g, "-").replace(/\//g, "_").replace(/=+$/, "");
+  const good = base64url(deflateRawSync(Buffer.from("; shared\nloop:   jp loop\n".repeat(40))));
+  const links = [
+    ["garbage", "#src=%%%not*a*link", /holds '%' at place 1/],
+    ["truncated", `#src=${good.slice(0, Math.floor(good.length / 2))}`, /breaks off|cut short/],
+    ["not deflate", `#src=${base64url(Buffer.from("plain words, not packed at all"))}`, /no deflate data|breaks off/],
+    ["invalid UTF-8", `#src=${base64url(deflateRawSync(Buffer.from([0x4c, 0x44, 0xff, 0xfe, 0x0a])))}`, /not valid UTF-8/],
+    ["empty", "#src=", /#src= part is empty/],
+    ["10 MB of text", `#src=${base64url(deflateRawSync(Buffer.from("CLS\n".repeat(2.5 * 2 ** 20)), { level: 9 }))}`, /more than 1024 KiB/],
+  ];
+  for (const [what, fragment, reason] of links) {
+    const { page, context } = await openWorkbench(null, fragment);
+    const said = await page.textContent("#status");
+    check(`a share link (${what}) that cannot be read says so in words, and why`,
+      /The share link could not be read/.test(said) && reason.test(said), said);
+    const works = await wb(page, () => {
+      const w = window.korvelleWorkbench;
+      w.setSource("        ld v0, 7\nloop:   jp loop\n");
+      w.step(2);
+      return w.state().V[0] === 7 && location.hash === "";
+    });
+    check(`and the page (${what}) starts and works, the link gone from the address bar`, works);
+    await context.close();
+  }
+}
+
+// 11. A change of keys far back in a long run is worked out again in
+//     slices, with the progress shown, and can be cancelled.
+{
+  const { page, context } = await openWorkbench();
+  const loop = "loop:   add v0, 1\n        sknp v5\n        add v1, 1\n        jp loop\n";
+  const loopBytes = asm(loop).bytes;
+  const long = 400000000;
+  await wb(page, ({ text, long }) => {
+    const w = window.korvelleWorkbench;
+    w.setSource(text);
+    w.step(long);
+    w.hold("0", 10, 1000);
+  }, { text: loop, long });
+  const progress = new Set();
+  let s = await wb(page, () => window.korvelleWorkbench.state());
+  check("a hold far back in a run of 4e8 instructions starts a replay in the background", s.replaying && s.count < long,
+    JSON.stringify({ replaying: s.replaying, count: s.count }));
+  while (s.replaying) {
+    progress.add((await page.textContent("#status")).match(/(\d+)%/)?.[1]);
+    s = await wb(page, () => window.korvelleWorkbench.state());
+  }
+  check("the page answers while it runs, its progress shown as it goes", progress.size >= 3, [...progress].join(" "));
+  check("and it ends where the run stood, with the new keys",
+    s.count === long && same(machineFields(s), runner(loopBytes, long, 1, [{ keys: "0", from: 10, to: 1000 }]).state));
+  await wb(page, () => window.korvelleWorkbench.hold("0", 2000, 3000));
+  check("a second change starts another", (await wb(page, () => window.korvelleWorkbench.state())).replaying);
+  await page.click("#cancel");
+  s = await wb(page, () => window.korvelleWorkbench.state());
+  const said = await page.textContent("#status");
+  check("Cancel stops it where it stands, and says so", !s.replaying && s.count < long && s.furthest === s.count &&
+    said.includes(`worked out up to instruction ${s.count} of ${long}`), said);
+  check("the run up to there is the one with the keys",
+    same(machineFields(s), runner(loopBytes, s.count, 1, [{ keys: "0", from: 10, to: 1000 }, { keys: "0", from: 2000, to: 3000 }]).state));
+  await context.close();
+}
+
+// 12. A breakpoint stops Run at Play and at Fast, and Step to frame, before
+//     its instruction, however it was set (gutter, F9, the interface) and
+//     after a reload; the status says where. Step, Step back and a click on
+//     the timeline pause a run first.
+{
+  const { page, context } = await openWorkbench();
+  const pong = readFileSync(join(romSource, "pong.asm"), "utf8");
+  await page.selectOption("#example", "pong.asm");
+  await page.waitForFunction((text) => window.korvelleWorkbench.source() === text, pong);
+  const listed = listing(pong);
+  const sourceLines = pong.split("\n");
+  // A DRW of the frame loop: run at every frame, far from the start.
+  const drawLines = sourceLines.map((text, i) => i + 1)
+    .filter((line) => /^[0-9A-F]{3}  [0-9A-F]{4}/.test(listed[line - 1] ?? "") && /^\s*drw/i.test(sourceLines[line - 1]));
+  const line = drawLines[drawLines.length - 1];
+  const address = parseInt(listed[line - 1].slice(0, 3), 16);
+  const hex3 = address.toString(16).toUpperCase().padStart(3, "0");
+  // The editor scrolled to the line, then a click in the gutter beside it.
+  await wb(page, (l) => window.korvelleWorkbench.seek(0), line);
+  await page.click(".cm-content");
+  await page.keyboard.press("Control+Home");
+  for (let i = 1; i < line; i++) await page.keyboard.press("ArrowDown");
+  const number = await page.locator(".cm-lineNumbers .cm-gutterElement", { hasText: new RegExp(`^${line}$`) }).boundingBox();
+  const gutter = await page.locator(".cm-breakpoint-gutter").boundingBox();
+  await page.mouse.click(gutter.x + gutter.width / 2, number.y + number.height / 2);
+  check("a click in Pong's gutter sets a breakpoint on a DRW line of its frame loop",
+    same(await wb(page, () => window.korvelleWorkbench.breakpoints()), [line]));
+  await page.waitForFunction((l) => keptFiles().some((f) => f.breakpoints.includes(l)), line);
+  await page.reload();
+  await page.waitForSelector("body[data-ready]");
+  check("it survives a reload", same(await wb(page, () => window.korvelleWorkbench.breakpoints()), [line]));
+  // The count at which PC first reaches the address, from korvelle-run's
+  // trace: one line an instruction, its address first.
+  writeFileSync(join(scratch, "pong.ch8"), Buffer.from(asm(pong).bytes));
+  const firstHit = execFileSync(join(tools, "korvelle-run"), [join(scratch, "pong.ch8"), "--steps", "20000", "--trace"])
+    .toString().split("\n").findIndex((l) => l.startsWith(address.toString(16).toUpperCase().padStart(4, "0") + " "));
+  for (const speed of ["play", "fast"]) {
+    await wb(page, (sp) => {
+      const w = window.korvelleWorkbench;
+      w.reset();
+      w.setSpeed(sp);
+    }, speed);
+    await page.click("#run");
+    await untilPaused(page);
+    const s = await wb(page, () => window.korvelleWorkbench.state());
+    const said = await page.textContent("#status");
+    check(`after the reload, Run at ${speed} stops before the breakpoint's instruction, the first time it comes`,
+      s.PC === address && s.count === firstHit && (await page.textContent("#run")) === "Run",
+      JSON.stringify({ PC: s.PC.toString(16), count: s.count, firstHit }));
+    check(`and the status says where (${speed})`, said.includes(`Breakpoint at 0x${hex3}, line ${line}, instruction ${firstHit}`), said);
+  }
+  await wb(page, () => window.korvelleWorkbench.reset());
+  await page.click("#frame");
+  let s = await wb(page, () => window.korvelleWorkbench.state());
+  const frames = [];
+  // Step to frame, again and again: none goes past the breakpoint.
+  for (let i = 0; i < 1000 && s.count < firstHit && s.PC !== address; i++) {
+    await page.click("#frame");
+    s = await wb(page, () => window.korvelleWorkbench.state());
+    frames.push(s.count);
+  }
+  check("Step to frame stops at the breakpoint too, never past it", s.PC === address && s.count === firstHit,
+    JSON.stringify({ firstHit, frames: frames.slice(-5) }));
+  // F9 on the line sets it; the interface likewise.
+  await wb(page, () => {
+    for (const l of window.korvelleWorkbench.breakpoints()) window.korvelleWorkbench.clearBreakpoint(l);
+  });
+  await page.click(".cm-content");
+  await page.keyboard.press("Control+Home");
+  for (let i = 1; i < line; i++) await page.keyboard.press("ArrowDown");
+  await page.keyboard.press("F9");
+  check("F9 on the line sets the breakpoint", same(await wb(page, () => window.korvelleWorkbench.breakpoints()), [line]));
+  for (const how of ["F9", "setBreakpoint()"]) {
+    if (how === "setBreakpoint()") {
+      await wb(page, (l) => {
+        window.korvelleWorkbench.clearBreakpoint(l);
+        window.korvelleWorkbench.setBreakpoint(l);
+      }, line);
+    }
+    await wb(page, () => {
+      const w = window.korvelleWorkbench;
+      w.reset();
+      w.setSpeed("fast");
+      w.run();
+    });
+    await untilPaused(page);
+    s = await wb(page, () => window.korvelleWorkbench.state());
+    check(`set by ${how}, it stops Run at Fast the same way`, s.PC === address && s.count === firstHit, `${s.count}`);
+  }
+  // Step, Step back and the timeline while running: each pauses first.
+  await wb(page, () => {
+    const w = window.korvelleWorkbench;
+    for (const l of w.breakpoints()) w.clearBreakpoint(l);
+    w.reset();
+    w.setSpeed("play");
+    w.step(600);
+    w.run();
+  });
+  await page.waitForFunction(() => window.korvelleWorkbench.state().count > 700);
+  // The count at the moment the control hears the click (or the timeline
+  // its input), read before the page's own handler runs.
+  await page.evaluate(() => {
+    for (const type of ["click", "input"]) {
+      window.addEventListener(type, () => (window.countAtEvent ??= window.korvelleWorkbench.state().count), true);
+    }
+  });
+  for (const [what, act] of [["Step back", () => page.click("#back")], ["Step", () => page.click("#step")],
+    ["a timeline click", () => page.locator("#timeline").click({ position: { x: 5, y: 5 } })]]) {
+    await wb(page, () => window.korvelleWorkbench.run());
+    await page.waitForFunction(() => window.korvelleWorkbench.state().running);
+    await page.evaluate(() => (window.countAtEvent = undefined));
+    await act();
+    const at = await page.evaluate(() => window.countAtEvent);
+    const after = await wb(page, () => window.korvelleWorkbench.state());
+    // Two frames later, when a run still going would have moved on.
+    const later = await page.evaluate(() => new Promise((resolve) =>
+      requestAnimationFrame(() => requestAnimationFrame(() => resolve(window.korvelleWorkbench.state())))));
+    const said = await page.textContent("#status");
+    const fits = what === "Step back" ? after.count === at - 1 : what === "Step" ? after.count === at + 1 : after.count < at / 2;
+    check(`${what} while running pauses the run, then acts`, !after.running && later.count === after.count && fits &&
+      said.startsWith(`Paused at instruction ${after.count}, PC 0x`), JSON.stringify({ at, after: after.count, said }));
+  }
+  // A click in the gutter on a line before the first instruction (a
+  // constant's, as the top of Pong has many) puts the breakpoint on the
+  // ROM's first instruction: Run from Reset stops there, before anything
+  // ran, at Play and at Fast; Run again goes on.
+  await wb(page, () => {
+    const w = window.korvelleWorkbench;
+    w.pause();
+    w.setSource("FIVE    = 5\nstart:  ld v0, FIVE\nloop:   add v0, 1\n        jp loop\n");
+  });
+  const clickLine = async (l) => {
+    const n = await page.locator(".cm-lineNumbers .cm-gutterElement", { hasText: new RegExp(`^${l}$`) }).boundingBox();
+    const g = await page.locator(".cm-breakpoint-gutter").boundingBox();
+    await page.mouse.click(g.x + g.width / 2, n.y + n.height / 2);
+  };
+  await clickLine(1);
+  check("a gutter click on a constant's line sets the breakpoint on the first instruction's",
+    same(await wb(page, () => window.korvelleWorkbench.breakpoints()), [2]));
+  for (const speed of ["play", "fast"]) {
+    await wb(page, (sp) => {
+      const w = window.korvelleWorkbench;
+      w.reset();
+      w.setSpeed(sp);
+      w.run();
+    }, speed);
+    await untilPaused(page);
+    const first = await wb(page, () => window.korvelleWorkbench.state());
+    const said = await page.textContent("#status");
+    check(`Run at ${speed} from Reset stops at a breakpoint on the first instruction, before it runs`,
+      first.count === 0 && first.PC === 0x200 && said.startsWith("Breakpoint at 0x200, line 2, instruction 0"),
+      JSON.stringify({ count: first.count, said }));
+  }
+  await wb(page, () => window.korvelleWorkbench.run(50));
+  await untilPaused(page);
+  check("and Run goes on from it", (await wb(page, () => window.korvelleWorkbench.state())).count === 50);
+  // One reading per redraw: every view shows PC where the registers do.
+  await wb(page, () => window.korvelleWorkbench.run());
+  await page.waitForFunction(() => window.korvelleWorkbench.state().count > 1000);
+  const views = await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => resolve({
+    registers: document.getElementById("registers").textContent,
+    around: document.querySelector("#disassembly .pc")?.textContent ?? "",
+    memory: [...document.querySelectorAll("#memory .pc")].map((e) => e.parentElement.textContent.slice(0, 3)),
+  }))));
+  const pcShown = views.registers.match(/PC([0-9A-F]{4})/)?.[1];
+  check("while running, Around PC marks the PC the registers show", pcShown !== undefined &&
+    views.around.slice(2, 5) === pcShown.slice(1), JSON.stringify(views));
+  await wb(page, () => window.korvelleWorkbench.pause());
+  const paused = await page.textContent("#status");
+  check("after Pause the status says where the machine stands", /^Paused at instruction \d+, PC 0x[0-9A-F]{3}/.test(paused), paused);
+  await context.close();
+}
+
+// 13. Files that are never lost: named files kept in the browser, a list to
+//     open, rename, duplicate and delete; examples and share links open as
+//     new files; a second tab's change is offered, never overwritten; a
+//     failed save says so and keeps the work.
+{
+  const { page, context } = await openWorkbench();
+  const w = (body, arg) => wb(page, body, arg);
+  const typeAtEnd = async (p, text) => {
+    await p.click(".cm-content");
+    await p.keyboard.press("Control+End");
+    await p.keyboard.type(text);
+  };
+  const savedWith = (p, text) => p.waitForFunction((t) => keptSources().some((s) => s.includes(t)), text);
+  check("a first start keeps the bundled Pong as a file named pong", same(await w(() => window.korvelleWorkbench.files()), ["pong"]));
+  await typeAtEnd(page, "; my change\n");
+  await savedWith(page, "; my change");
+  await page.selectOption("#example", "pong.asm");
+  await page.waitForFunction(() => window.korvelleWorkbench.files().length === 2);
+  check("an Example opens as a new file beside the work, which stays",
+    same(await w(() => window.korvelleWorkbench.files()), ["pong", "pong (2)"]) &&
+    !(await w(() => window.korvelleWorkbench.source())).includes("; my change") &&
+    (await page.inputValue("#file-name")) === "pong (2)");
+  await page.selectOption("#files", { label: "pong" });
+  check("the list opens a kept file", (await w(() => window.korvelleWorkbench.source())).endsWith("; my change\n"));
+  await page.fill("#file-name", "my game");
+  await page.press("#file-name", "Enter");
+  check("Name renames the file open", same(await w(() => window.korvelleWorkbench.files()), ["my game", "pong (2)"]));
+  const [rom] = await Promise.all([page.waitForEvent("download"), page.click("#download-rom")]);
+  const [png] = await Promise.all([page.waitForEvent("download"), page.click("#png")]);
+  const link = await w(() => window.korvelleWorkbench.shareLink());
+  check("its name is the downloads', the command line's and the share link's",
+    rom.suggestedFilename() === "my game.ch8" && png.suggestedFilename() === "my game.png" &&
+    (await page.textContent("#command")).startsWith("korvelle-run 'my game.ch8' --steps") && link.endsWith("&name=my%20game"),
+    `${rom.suggestedFilename()} ${link.slice(-20)}`);
+  await page.fill("#file-name", "pong (2)");
+  await page.press("#file-name", "Enter");
+  check("a rename to a name kept already is refused with a message",
+    same(await w(() => window.korvelleWorkbench.files()), ["my game", "pong (2)"]) &&
+    /Not renamed: a file named pong \(2\) is kept already/.test(await page.textContent("#status")));
+  await page.click("#duplicate");
+  check("Duplicate keeps a copy and opens it", same(await w(() => window.korvelleWorkbench.files()), ["my game", "my game copy", "pong (2)"]) &&
+    (await page.inputValue("#file-name")) === "my game copy");
+  page.once("dialog", (dialog) => dialog.accept());
+  await page.click("#delete");
+  check("Delete, once asked, removes it", same(await w(() => window.korvelleWorkbench.files()), ["my game", "pong (2)"]));
+  // A share link opens as a new file, in another tab of the same browser.
+  const shared = await openWorkbench(context, new URL(link).hash);
+  check("a share link opens as a new file of its name; the files kept stay",
+    same(await wb(shared.page, () => window.korvelleWorkbench.files()), ["my game", "my game (2)", "pong (2)"]) &&
+    (await shared.page.inputValue("#file-name")) === "my game (2)");
+  await shared.page.close();
+  // Two tabs on one file: a change in one is offered in the other.
+  await page.selectOption("#files", { label: "my game" });
+  const second = await openWorkbench(context);
+  check("a new tab opens the file opened last", (await second.page.inputValue("#file-name")) === "my game");
+  await typeAtEnd(second.page, "; from the second tab\n");
+  await page.waitForSelector("#offer:not([hidden])");
+  check("a change saved in another tab is seen and offered, the text here untouched",
+    /Another tab changed my game/.test(await page.textContent("#offer")) &&
+    !(await w(() => window.korvelleWorkbench.source())).includes("; from the second tab"));
+  await page.click("#load-theirs");
+  check("Load that version loads it", (await w(() => window.korvelleWorkbench.source())).includes("; from the second tab"));
+  // Both type: neither overwrites the other in silence.
+  await typeAtEnd(page, "; first tab\n");
+  await savedWith(page, "; first tab");
+  await typeAtEnd(second.page, "; second tab, not seen the first\n");
+  await second.page.waitForFunction(() => /Another tab saved a different version/.test(document.getElementById("offer").textContent));
+  check("the second tab's edit does not overwrite the first tab's saved version",
+    (await w(() => keptSources())).some((s) => s.includes("; first tab") && !s.includes("; second tab")));
+  await second.page.click("#keep-mine");
+  const names = await wb(second.page, () => window.korvelleWorkbench.files());
+  check("Keep this one as a new file keeps both", same(names, ["my game", "my game (2)", "my game (3)", "pong (2)"]) &&
+    (await w(() => keptSources())).some((s) => s.includes("; second tab")), JSON.stringify(names));
+  // Both type again, and the second tab opens another file without an
+  // answer: its version is kept as a new file, the first's stays.
+  await second.page.selectOption("#files", { label: "my game" });
+  await typeAtEnd(page, "; first again\n");
+  await savedWith(page, "; first again");
+  await typeAtEnd(second.page, "; second again\n");
+  await second.page.waitForFunction(() => /Another tab saved a different version/.test(document.getElementById("offer").textContent));
+  await second.page.selectOption("#files", { label: "pong (2)" });
+  const kept = await w(() => keptFiles());
+  check("a tab that leaves a file another tab saved meanwhile keeps its own version as a new file",
+    kept.some((f) => f.name === "my game" && f.source.includes("; first again") && !f.source.includes("; second again")) &&
+    kept.some((f) => f.name === "my game (4)" && f.source.includes("; second again")), JSON.stringify(kept.map((f) => f.name)));
+  await second.page.close();
+  // A full storage: the save fails with a message, the work stays; once
+  // there is room again, it is saved.
+  await w(() => {
+    window.filler = [];
+    let chunk = "x".repeat(1 << 20);
+    for (let i = 0; chunk.length >= 1024; i++) {
+      try {
+        localStorage.setItem(`filler-${i}`, chunk);
+        window.filler.push(`filler-${i}`);
+      } catch {
+        chunk = chunk.slice(0, chunk.length >> 1);
+      }
+    }
+  });
+  const big = "; " + "a long line of notes ".repeat(1000) + "\n";
+  await w((text) => window.korvelleWorkbench.setSource(window.korvelleWorkbench.source() + text), big);
+  await page.waitForFunction(() => /could not be saved in the browser/.test(document.getElementById("status").textContent));
+  const said = await page.textContent("#status");
+  check("a save at a full storage says so in words, and the work stays in the page",
+    /could not be saved in the browser: the browser's storage for this site is full/.test(said) &&
+    (await w(() => window.korvelleWorkbench.source())).endsWith(big), said);
+  await w(() => window.filler.forEach((key) => localStorage.removeItem(key)));
+  await typeAtEnd(page, "; room again\n");
+  await page.waitForFunction(() => /saved in the browser again/.test(document.getElementById("status").textContent));
+  check("with room again, the next change saves it all", (await w(() => keptSources())).some((s) => s.includes(big) && s.includes("; room again")));
+  await context.close();
+}
+
+// 14. Every road through the timeline's snapshots, counts past 2^31 too:
 //    a hold far ahead, holds in the past (a replay), seeks back to the
 //    first snapshot and forth, steps, a key pressed on the display past
 //    2^31, and counts the machine refuses.
@@ -648,7 +1189,7 @@ sprite: db 0, 0, 0, 0
   await context.close();
 }
 
-// 8. The machine module's boundary, on an instance of its own: counts cross
+// 15. The machine module's boundary, on an instance of its own: counts cross
 //    as numbers and every one that is not a whole number of 0..2^53 is
 //    refused; a replay can be done in slices.
 {
@@ -695,7 +1236,7 @@ sprite: db 0, 0, 0, 0
   await context.close();
 }
 
-// 9. Run back, on the module: to the latest breakpoint hit, frame, and
+// 16. Run back, on the module: to the latest breakpoint hit, frame, and
 //    change of a register, I, DT or a memory byte before the current count,
 //    each in slices too, against the moments found by stepping forward one
 //    instruction at a time in a second instance from the start.

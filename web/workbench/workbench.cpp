@@ -529,3 +529,13 @@ EMSCRIPTEN_KEEPALIVE const char* wbRunnerText() {
 }
 
 }  // extern "C"
+
+// The stop modes of wbRun and what it returns, for the page to name them
+// by these values rather than copies of them.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* wbModes() {
+    g_text = "{\"stopAtBreakpoints\":" + std::to_string(kStopAtBreakpoints) +
+             ",\"stopAtFrame\":" + std::to_string(kStopAtFrame) +
+             ",\"checkFirst\":" + std::to_string(kCheckFirst) + ",\"ran\":" + std::to_string(kRan) +
+             ",\"breakpoint\":" + std::to_string(kBreakpoint) + ",\"frame\":" + std::to_string(kFrame) + "}";
+    return g_text.c_str();
+}

@@ -36,16 +36,17 @@ const assembly = StreamLanguage.define({
   languageData: { commentTokens: { line: ";" } },
 });
 
-// Colours that keep a contrast of at least 4.5:1 on the editor's dark ground.
+// The colours are the page's (workbench.html), one set for a dark ground
+// and one for a light one, each keeping a contrast of at least 4.5:1.
 const style = HighlightStyle.define([
-  { tag: tags.comment, color: "#9aa59a", fontStyle: "italic" },
-  { tag: tags.keyword, color: "#ffb86b", fontWeight: "bold" },
-  { tag: tags.special(tags.variableName), color: "#8fd0ff" },
-  { tag: tags.number, color: "#c8a8ff" },
-  { tag: tags.labelName, color: "#7fe08a" },
-  { tag: tags.definition(tags.variableName), color: "#7fe08a" },
-  { tag: tags.variableName, color: "#e6e6e6" },
-  { tag: tags.punctuation, color: "#d0d0d0" },
+  { tag: tags.comment, color: "var(--hl-comment)", fontStyle: "italic" },
+  { tag: tags.keyword, color: "var(--hl-keyword)", fontWeight: "bold" },
+  { tag: tags.special(tags.variableName), color: "var(--hl-register)" },
+  { tag: tags.number, color: "var(--hl-number)" },
+  { tag: tags.labelName, color: "var(--hl-label)" },
+  { tag: tags.definition(tags.variableName), color: "var(--hl-label)" },
+  { tag: tags.variableName, color: "var(--hl-name)" },
+  { tag: tags.punctuation, color: "var(--hl-punctuation)" },
 ]);
 
 export const assemblyLanguage = [assembly, syntaxHighlighting(style)];

@@ -22,16 +22,22 @@ export async function openWorkbenchModule() {
     }
   };
   const heap = (at, length) => wasm.HEAPU8.slice(at, at + length);
-  let table = null;
-  const instructions = () => (table ??= JSON.parse(call("wbInstructions", "string", [], [])));
   // The module refuses bad arguments with a negative result (or 0 where it
   // answers 1 for done): an Error here.
   const refusedIf = (refused, name, ...args) => {
     if (refused) throw new Error(`the machine refused ${name}(${args.map(String).join(", ")}): counts are whole numbers of 0..2^53`);
   };
   const checked = (result, name, ...args) => (refusedIf(result < 0, name, ...args), result);
+  let table = null;
+  const instructions = () => (table ??= JSON.parse(call("wbInstructions", "string", [], [])));
 
   return {
+    // The run's stop modes (stopAtBreakpoints, stopAtFrame, checkFirst, to
+    // combine with |) and what a run returns (ran, breakpoint, frame), as
+    // the module defines them. With stopAtBreakpoints a run stops before an
+    // instruction at a breakpoint but not before its first one, so that Run
+    // goes on from a breakpoint, unless checkFirst is given too.
+    modes: Object.freeze(JSON.parse(call("wbModes", "string", [], []))),
     // korvelle-asm on text, its messages naming file: { ok, diagnostics,
     // places: [{ line, address, length }], text, bytes }.
     assemble(text, file) {
@@ -63,20 +69,17 @@ export async function openWorkbenchModule() {
     setSeed: (seed) => refusedIf(call("wbSetSeed", "number", ["number"], [seed]) !== 1, "setSeed", seed),
     reset: () => call("wbReset", null, [], []),
     // A change of holds before the current count puts the machine back at a
-    // snapshot: the *Back forms return the count to seek back to (in slices,
-    // with seekSlice), the others seek back at once. Counts are whole
-    // numbers of 0..2^53, keys 0..15, and to is -1 or above from.
+    // snapshot; each returns the count it stood at, to seek back to (in
+    // slices, with seekSlice). Counts are whole numbers of 0..2^53, keys
+    // 0..15, and to is -1 or above from.
     addHoldBack: (key, from, to) => checked(call("wbAddHold", "number", ["number", "number", "number"], [key, from, to]), "addHold", key, from, to),
     releaseHoldBack: (key, at) => checked(call("wbReleaseHold", "number", ["number", "number"], [key, at]), "releaseHold", key, at),
     forgetHoldsFromBack: (count) => checked(call("wbForgetHoldsFrom", "number", ["number"], [count]), "forgetHoldsFrom", count),
     clearHoldsBack: () => call("wbClearHolds", "number", [], []),
-    addHold(key, from, to) { this.seek(this.addHoldBack(key, from, to)); },
-    releaseHold(key, at) { this.seek(this.releaseHoldBack(key, at)); },
-    forgetHoldsFrom(count) { this.seek(this.forgetHoldsFromBack(count)); },
-    clearHolds() { this.seek(this.clearHoldsBack()); },
     // [[key, from, to], ...], to -1 for a key never released.
     holds: () => JSON.parse(call("wbHolds", "string", [], [])),
-    // At most steps instructions: why it stopped (STOP_*); count() says how far.
+    // At most steps instructions: why it stopped (one of modes' ran,
+    // breakpoint, frame); count() says how far.
     run: (steps, mode) => checked(call("wbRun", "number", ["number", "number"], [steps, mode]), "run", steps, mode),
     seek: (count) => refusedIf(call("wbSeek", "number", ["number"], [count]) !== 1, "seek", count),
     // Towards count, replaying at most most instructions: the count reached.
