@@ -137,6 +137,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string line = lastLine();
     const std::size_t tab = line.find('\t');
     if (tab == std::string::npos || line.substr(tab + 1) != kept + "\n") std::abort();
-    std::rewind(g_logger->file);  // keeps log.txt at one line's size over a long run
+    std::rewind(g_logger->file.get());  // keeps log.txt at one line's size over a long run
     return 0;
 }

@@ -33,6 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                  std::memcmp(buffer, content.data(), content.size()) != 0)) {
         std::abort();
     }
-    std::rewind(g_logger->file);  // keeps log.txt at one line's size over a long run
+    std::rewind(g_logger->file.get());  // keeps log.txt at one line's size over a long run
     return 0;
 }

@@ -54,7 +54,7 @@ cmake --install "$top/korvelle" --prefix "$top/site" >/dev/null
 echo "== the workbench's page script, bundled with its editor"
 (cd web/workbench && npm ci --no-audit --no-fund --loglevel=error)
 web/workbench/node_modules/.bin/esbuild web/workbench/src/main.js --bundle --minify --format=esm \
-    --target=es2022 --legal-comments=linked --outfile="$top/site/workbench.bundle.js" --log-level=warning
+    --target=es2022 --external:./keymap.mjs --legal-comments=linked --outfile="$top/site/workbench.bundle.js" --log-level=warning
 echo "wrote build/web/site/"
 
 if [ -n "$serve" ]; then

@@ -3,13 +3,12 @@
 // korvelle-run's --hold takes them.
 import { $, hex } from "./state.js";
 import { changeHolds, endReplay } from "./run.js";
+// Written by the build beside the bundle from the program's own key map, so
+// the keyboard is the player's by position; left out of the bundle.
+import { kKeyMap } from "./keymap.mjs";
 
-// Where the on-screen keypad and the keyboard meet: the keyboard by
-// position, as in the player.
-const keyCodes = {
-  Digit1: 0x1, Digit2: 0x2, Digit3: 0x3, Digit4: 0xc, KeyQ: 0x4, KeyW: 0x5, KeyE: 0x6, KeyR: 0xd,
-  KeyA: 0x7, KeyS: 0x8, KeyD: 0x9, KeyF: 0xe, KeyZ: 0xa, KeyX: 0x0, KeyC: 0xb, KeyV: 0xf,
-};
+// The keypad key of each KeyboardEvent.code.
+const keyCodes = Object.fromEntries(kKeyMap.map((code, key) => [code, key]));
 const keypadLayout = [0x1, 0x2, 0x3, 0xc, 0x4, 0x5, 0x6, 0xd, 0x7, 0x8, 0x9, 0xe, 0xa, 0x0, 0xb, 0xf];
 
 // A key pressed or released at count c on a run that had gone on before:
