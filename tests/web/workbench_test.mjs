@@ -89,6 +89,25 @@ async function openWorkbench(context, fragment = "", prepare = null) {
   return { page, context, loadMs: Date.now() - started };
 }
 const wb = (page, body, arg) => page.evaluate(body, arg);
+// The key that takes Pong past its title, as a hold the page and korvelle-run
+// both take.
+const pongStart = { keys: "5", from: 1000, to: 1100 };
+// Pong's DRW lines that run once the game is started, in the order they
+// first run, and the instruction count at which a line first runs, from
+// korvelle-run's trace (one line an instruction, its address first).
+function pongDraws(pong) {
+  const listed = listing(pong);
+  const sourceLines = pong.split("\n");
+  writeFileSync(join(scratch, "pong.ch8"), Buffer.from(asm(pong).bytes));
+  const trace = execFileSync(join(tools, "korvelle-run"), [join(scratch, "pong.ch8"), "--steps", "20000", "--trace",
+    "--hold", `${pongStart.keys}@${pongStart.from}-${pongStart.to}`]).toString().split("\n");
+  const firstRun = (line) => trace.findIndex((l) => l.startsWith(listed[line - 1].slice(0, 3).padStart(4, "0") + " "));
+  const lines = sourceLines.map((text, i) => i + 1)
+    .filter((line) => /^[0-9A-F]{3}  [0-9A-F]{4}/.test(listed[line - 1] ?? "") && /^\s*drw/i.test(sourceLines[line - 1]))
+    .filter((line) => firstRun(line) > pongStart.to)
+    .sort((a, b) => firstRun(a) - firstRun(b));
+  return { lines, firstRun };
+}
 const untilPaused = (page) =>
   page.waitForFunction(() => !window.korvelleWorkbench.state().running, null, { timeout: 60000, polling: 20 });
 // The diagnostics the editor itself shows, by line and column.
@@ -231,16 +250,17 @@ sprite: db 0, 0, 0, 0
   await wb(page, (text) => window.korvelleWorkbench.setSource(text), pong);
   const listed = listing(pong);
   const sourceLines = pong.split("\n");
-  const instructionLines = sourceLines.map((text, i) => i + 1)
-    .filter((line) => /^[0-9A-F]{3}  [0-9A-F]{4}/.test(listed[line - 1] ?? "") && /drw/i.test(sourceLines[line - 1]));
+  const instructionLines = pongDraws(pong).lines;
   const line = instructionLines[Math.floor(instructionLines.length / 2)];
   const address = parseInt(listed[line - 1].slice(0, 3), 16);
   const placed = await wb(page, (l) => window.korvelleWorkbench.setBreakpoint(l), line);
   check("setBreakpoint puts a breakpoint on an instruction's line", placed === line);
-  await wb(page, () => {
+  // Pong waits on its title for a key: one, pressed and let go, starts it.
+  await wb(page, (h) => {
+    window.korvelleWorkbench.hold(h.keys, h.from, h.to);
     window.korvelleWorkbench.setSpeed("fast");
     window.korvelleWorkbench.run();
-  });
+  }, pongStart);
   await untilPaused(page);
   let s = await wb(page, () => window.korvelleWorkbench.state());
   check("the run stops before the breakpoint's instruction, PC at its address", s.PC === address && s.count > 0,
@@ -263,6 +283,7 @@ sprite: db 0, 0, 0, 0
     for (const l of window.korvelleWorkbench.breakpoints()) window.korvelleWorkbench.clearBreakpoint(l);
   });
   check("breakpoints clear", (await wb(page, () => window.korvelleWorkbench.breakpoints())).length === 0);
+  await wb(page, () => window.korvelleWorkbench.clearHolds());
   // A click in the gutter, on a small program.
   await wb(page, (text) => window.korvelleWorkbench.setSource(text), "        ld v0, 0\nloop:   add v0, 1\n        ld v1, v0\n        jp loop\n");
   // The breakpoint gutter, at the height of line 3's number.
@@ -840,9 +861,9 @@ sprite: db 0, 0, 0, 0
   await page.waitForFunction((text) => window.korvelleWorkbench.source() === text, pong);
   const listed = listing(pong);
   const sourceLines = pong.split("\n");
-  // A DRW of the frame loop: run at every frame, far from the start.
-  const drawLines = sourceLines.map((text, i) => i + 1)
-    .filter((line) => /^[0-9A-F]{3}  [0-9A-F]{4}/.test(listed[line - 1] ?? "") && /^\s*drw/i.test(sourceLines[line - 1]));
+  // A DRW of the frame loop: first run after the game has started, the
+  // latest such.
+  const { lines: drawLines, firstRun } = pongDraws(pong);
   const line = drawLines[drawLines.length - 1];
   const address = parseInt(listed[line - 1].slice(0, 3), 16);
   const hex3 = address.toString(16).toUpperCase().padStart(3, "0");
@@ -862,9 +883,8 @@ sprite: db 0, 0, 0, 0
   check("it survives a reload", same(await wb(page, () => window.korvelleWorkbench.breakpoints()), [line]));
   // The count at which PC first reaches the address, from korvelle-run's
   // trace: one line an instruction, its address first.
-  writeFileSync(join(scratch, "pong.ch8"), Buffer.from(asm(pong).bytes));
-  const firstHit = execFileSync(join(tools, "korvelle-run"), [join(scratch, "pong.ch8"), "--steps", "20000", "--trace"])
-    .toString().split("\n").findIndex((l) => l.startsWith(address.toString(16).toUpperCase().padStart(4, "0") + " "));
+  await wb(page, (h) => window.korvelleWorkbench.hold(h.keys, h.from, h.to), pongStart);
+  const firstHit = firstRun(line);
   for (const speed of ["play", "fast"]) {
     await wb(page, (sp) => {
       const w = window.korvelleWorkbench;
