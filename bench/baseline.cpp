@@ -1,12 +1,16 @@
 #include "baseline.h"
 
-#include <cstdlib>
 #include <cstring>
 
-void baselineLoad(BaselineMachine& m, const std::uint8_t* rom, std::uint16_t size) {
+#include "core/cpu.h"
+#include "core/delay_timer.h"
+
+void baselineLoad(BaselineMachine& m, const std::uint8_t* rom, std::size_t size, CRandom* random) {
     std::memset(&m, 0, sizeof m);
+    std::memcpy(m.memory, kFont, sizeof kFont);
     std::memcpy(m.memory + 0x200, rom, size);
     m.PC = 0x200;
+    m.random = random;
 }
 
 bool baselineStep(BaselineMachine& m) {
@@ -69,7 +73,7 @@ bool baselineStep(BaselineMachine& m) {
         case 0x9: m.PC = static_cast<std::uint16_t>(m.PC + (vx != vy ? 2 : 0)); break;
         case 0xA: m.I = static_cast<std::uint16_t>(nnn); break;
         case 0xB: m.PC = static_cast<std::uint16_t>(nnn + m.V[0]); break;
-        case 0xC: vx = static_cast<std::uint8_t>(std::rand() & nn); break;
+        case 0xC: vx = static_cast<std::uint8_t>(m.random->draw() & nn); break;
         case 0xD: {
             m.V[0xF] = 0;
             for (unsigned r = 0; r < (word & 0xF); ++r) {
@@ -90,8 +94,13 @@ bool baselineStep(BaselineMachine& m) {
             break;
         case 0xF:
             switch (nn) {
-                case 0x07: vx = m.delay; break;
-                case 0x15: m.delay = vx; break;
+                case 0x07: vx = readDelayTimer(); break;
+                case 0x15: setDelayTimer(vx); break;
+                case 0x0A:
+                    for (unsigned k = 0; k < 16; ++k) {
+                        if (m.keys[k]) vx = static_cast<std::uint8_t>(k);
+                    }
+                    break;
                 case 0x1E: m.I = static_cast<std::uint16_t>(m.I + vx); break;
                 case 0x29: m.I = static_cast<std::uint16_t>(vx * 5); break;
                 case 0x33:

@@ -19,7 +19,8 @@ delay-timer tick every 8 instructions), and prints the final display as 32
 lines of 64 characters, '#' lit and '.' dark.
 
   --steps N              instructions to run (1000 by default)
-  --seed N               the random generator's seed (1 by default)
+  --seed N               the random generator's seed, 0 to 4294967295 (1
+                         by default); glibc's generator on every system
   --hold KEYS@FROM[-TO]  hold the keypad keys KEYS (hex digits) from
                          instruction FROM (counted from 0) until TO, or to
                          the end; may be given several times
@@ -28,6 +29,9 @@ lines of 64 characters, '#' lit and '.' dark.
                          and its assembler text
   --every N              print the display, headed "@ N", after every N
                          instructions
+
+Counts (N of --steps and --every, FROM and TO) are whole decimal numbers
+from 0 to 9007199254740992 (2^53).
   -h, --help             this summary
       --version          the version
 

@@ -164,23 +164,22 @@ void CPU::writeMemory(std::uint32_t address, std::uint8_t value) {
 
 [[gnu::noinline]] void CPU::drawSprite(std::uint8_t x, std::uint8_t y, std::uint8_t rows) {
     // The coordinates are read by the caller before VF is cleared, so DFYN and
-    // DXFN draw where VF pointed when the instruction began.
-    V[0xF] = 0;
+    // DXFN draw where VF pointed when the instruction began; VF itself is
+    // then written once, at the end.
+    std::uint8_t collided = 0;
     for (std::uint32_t r = 0; r < rows; ++r) {
         // A row past the end of memory reads as 0 and draws nothing.
         const std::uint8_t bits = readMemory(std::uint32_t{I} + r);
-        const int row = (y + static_cast<int>(r)) % kDisplayHeight;
-        for (int k = 0; k < 8; ++k) {
-            if ((bits & (0x80 >> k)) == 0) {
-                continue;
-            }
-            std::uint8_t& pixel = display[row * kDisplayWidth + (x + k) % kDisplayWidth];
-            if (pixel == 1) {
-                V[0xF] = 1;
-            }
+        if (bits == 0) continue;
+        std::uint8_t* const line = display + (y + r) % kDisplayHeight * kDisplayWidth;
+        for (unsigned k = 0; k < 8; ++k) {
+            if ((bits & (0x80 >> k)) == 0) continue;
+            std::uint8_t& pixel = line[(x + k) % kDisplayWidth];
+            collided |= pixel == 1 ? 1 : 0;
             pixel ^= 1;
         }
     }
+    V[0xF] = collided;
     drawFlag = true;
 }
 

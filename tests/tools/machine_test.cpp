@@ -149,7 +149,8 @@ TEST(Machine, HoldsGiveTheKeysOfANaiveScan) {
 
 TEST(Machine, ARunSplitBySaveAndRestoreEqualsTheWholeRun) {
     const std::vector<std::uint8_t> pong = romBytes("pong");
-    const std::vector<KeyHold> holds = {{0x1, 500, 900}, {0x4, 1500, 2600}, {0x1, 700, -1}, {0xD, 4000, 4300}};
+    const std::vector<KeyHold> holds = {
+        {0x1, 500, 900}, {0x4, 1500, 2600}, {0x1, 700, -1}, {0xD, 4000, 4300}};
     Machine whole;
     whole.start(pong.data(), pong.size(), 3);
     whole.setHolds(holds);
