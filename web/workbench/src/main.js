@@ -11,9 +11,15 @@ import { setUpKeys } from "./keys.js";
 import { openWorkbenchModule } from "./module.js";
 import { createPage, status } from "./state.js";
 import { setAside, startingFile } from "./store.js";
+import { setUpSpriteEditor } from "./sprite_editor.js";
+import { setUpSymbolList } from "./symbol_list.js";
+import { setUpWritingAids } from "./writing_aids.js";
 
 const page = createPage(await openWorkbenchModule());
 createEditor(page);
+setUpSymbolList(page);
+setUpWritingAids(page);
+setUpSpriteEditor(page);
 setUpKeys(page);
 setUpControls(page);
 setUpFiles(page);

@@ -24,6 +24,7 @@ export async function openWorkbenchModule() {
     if (refused) throw new Error(`the machine refused ${name}(${args.map(String).join(", ")}): counts are whole numbers of 0..2^53`);
   };
   const checked = (result, name, ...args) => (refusedIf(result < 0, name, ...args), result);
+  const symbols = () => JSON.parse(call("wbSymbols", "string", [], []));
   let table = null;
   const instructions = () => (table ??= JSON.parse(call("wbInstructions", "string", [], [])));
 
@@ -41,13 +42,14 @@ export async function openWorkbenchModule() {
         (pointer) => call("wbAssemble", "string", ["number", "string"], [pointer, file])));
       result.bytes = heap(call("wbAssembledBytes", "number", [], []), call("wbAssembledSize", "number", [], []));
       result.places = result.places.map(([line, address, length]) => ({ line, address, length }));
+      result.symbols = symbols();
       return result;
     },
     // The names the last assemble() defined, in line order:
     // [{ name, value, kind: "label" | "constant", line }]. A label's value is
     // its address; the list holds what was defined even when the source has
     // errors.
-    symbols: () => JSON.parse(call("wbSymbols", "string", [], [])),
+    symbols: () => symbols(),
     // The instruction table the assembler and disassembler share, for the
     // hover: [{ mnemonic, operands, word, description }], e.g. { mnemonic:
     // "LD", operands: "Vx, K", word: "FX0A", description: "Does not wait

@@ -20,7 +20,7 @@ export function createPage(machine) {
     name: "untitled",
     seed: 1,
     // The last assembly of the editor's text.
-    assembled: { ok: false, diagnostics: [], places: [], text: "", bytes: new Uint8Array() },
+    assembled: { ok: false, diagnostics: [], places: [], symbols: [], text: "", bytes: new Uint8Array() },
     // What the machine runs: the bytes and the line places of the
     // assembly loaded last.
     loaded: { bytes: new Uint8Array(), places: [] },
@@ -50,6 +50,13 @@ export function createPage(machine) {
     // What the status line says besides the machine's state: the last
     // message of an action.
     message: "",
+    // An address shown in the memory and the disassembly in place of PC's,
+    // for as long as the machine stays at the count it was asked at:
+    // { address, count }, or null.
+    lookAt: null,
+    // What other modules draw with the views (f(page, at), with the one
+    // reading of the machine) and after each assembly (f(page)).
+    hooks: { views: [], assembled: [] },
   };
 }
 
