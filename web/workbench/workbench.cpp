@@ -204,6 +204,82 @@ struct Session {
 };
 
 Session g_session;
+
+// Run back: from the current moment to the last instruction before it that
+// matters. The search replays the run from the snapshots, latest first,
+// one snapshot's stretch at a time, watching the machine between
+// instructions; it keeps no snapshot and leaves the run as it was.
+enum BackKind : int { kBackBreakpoint = 0, kBackFrame = 1, kBackRegister = 2, kBackMemory = 3 };
+
+// What a search looks for: a kind, and for kBackRegister the register
+// (0..15 V0..VF, 16 I, 19 DT, as wbRegisters orders them), for
+// kBackMemory the first address and the number of bytes.
+struct BackTarget {
+    int kind;
+    int which;
+    int length;
+};
+
+bool drawsNext(const CPU& cpu) {
+    const std::uint8_t high = cpu.readMemory(cpu.PC), low = cpu.readMemory(cpu.PC + 1u);
+    return (high == 0x00 && low == 0xE0) || (high & 0xF0) == 0xD0;
+}
+
+// The watched value between two instructions, as bytes; dt is the delay
+// timer as the machine reads it then.
+void readWatched(const BackTarget& target, const CPU& cpu, std::uint8_t dt, std::vector<std::uint8_t>& out) {
+    out.clear();
+    if (target.kind == kBackRegister) {
+        const std::uint16_t value = target.which < 16 ? cpu.V[target.which] : target.which == 16 ? cpu.I : dt;
+        out.push_back(static_cast<std::uint8_t>(value >> 8));
+        out.push_back(static_cast<std::uint8_t>(value));
+    } else {
+        out.assign(cpu.memory + target.which, cpu.memory + target.which + target.length);
+    }
+}
+
+// The last instruction j before the current count that the target names:
+// one at a breakpoint, one that draws (00E0 or DXYN), or one whose step
+// (with the tick after it) changes the watched value; -1 when there is
+// none. The machine is left anywhere before the current count: the caller
+// seeks to where it is to stand.
+std::int64_t findBack(Session& session, const BackTarget& target) {
+    const std::int64_t here = session.count();
+    const std::vector<MachineState>& snapshots = session.snapshots;
+    Machine& machine = session.machine;
+    const auto firstAfter =
+        std::lower_bound(snapshots.begin(), snapshots.end(), here,
+                         [](const MachineState& s, std::int64_t n) { return s.count < n; });
+    std::vector<std::uint8_t> before, now;
+    std::int64_t found = -1;
+    for (auto start = firstAfter; start != snapshots.begin() && found < 0;) {
+        --start;
+        const std::int64_t end = start + 1 != snapshots.end() ? std::min((start + 1)->count, here) : here;
+        machine.restore(*start);
+        bool first = true;
+        const auto watch = [&](const CPU& cpu) {
+            const std::int64_t at = machine.count;
+            if (target.kind == kBackBreakpoint) {
+                if (cpu.PC < 4096 && session.breakpoints[cpu.PC]) found = at;
+            } else if (target.kind == kBackFrame) {
+                if (drawsNext(cpu)) found = at;
+            } else {
+                readWatched(target, cpu, readDelayTimer(), now);
+                if (!first && now != before) found = at - 1;
+                before.swap(now);
+                first = false;
+            }
+            return false;
+        };
+        machine.advanceUntil(end - start->count, watch);
+        if (target.kind == kBackRegister || target.kind == kBackMemory) {
+            readWatched(target, machine.cpu, machine.delayTimer(), now);
+            if (!first && now != before) found = end - 1;
+        }
+    }
+    return found;
+}
+
 Assembled g_assembled;
 std::string g_text;
 std::uint16_t g_registers[36];
@@ -385,6 +461,21 @@ EMSCRIPTEN_KEEPALIVE double wbCount() {
 }
 EMSCRIPTEN_KEEPALIVE double wbFurthest() {
     return static_cast<double>(g_session.furthest);
+}
+// Runs back from the current count to the last instruction before it of a
+// kind (0 at a breakpoint, 1 that draws, 2 that changes register which:
+// 0..15 V0..VF, 16 I, 19 DT, 3 that changes a byte of memory from which
+// for length bytes) and stands before it: the count it stands at, -1
+// (and the machine where it was) when there is none, -2 for refused
+// arguments.
+EMSCRIPTEN_KEEPALIVE double wbRunBack(int kind, int which, int length) {
+    const bool register_ = kind == kBackRegister && ((which >= 0 && which <= 16) || which == 19);
+    const bool memory = kind == kBackMemory && which >= 0 && length >= 1 && which + length <= 4096;
+    if (kind != kBackBreakpoint && kind != kBackFrame && !register_ && !memory) return -2;
+    const std::int64_t here = g_session.count();
+    const std::int64_t found = findBack(g_session, {kind, which, length});
+    g_session.seek(found >= 0 ? found : here, kMostInstructions);
+    return static_cast<double>(found);
 }
 EMSCRIPTEN_KEEPALIVE void wbSetBreakpoint(int address, int on) {
     if (address >= 0 && address < 4096) g_session.breakpoints[address] = on != 0;

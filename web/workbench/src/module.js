@@ -84,6 +84,19 @@ export async function openWorkbenchModule() {
     seekSlice: (count, most) => checked(call("wbSeekSlice", "number", ["number", "number"], [count, most]), "seekSlice", count, most),
     count: () => call("wbCount", "number", [], []),
     furthest: () => call("wbFurthest", "number", [], []),
+    // Back from the current count to the last instruction before it of a
+    // kind: backKinds.breakpoint (one at a breakpoint), .frame (one that
+    // draws: 00E0 or DXYN), .register (one that changes register which:
+    // 0..15 for V0..VF, 16 for I, 19 for DT) or .memory (one that changes
+    // one of the length bytes from address which); the machine stands
+    // before it, and the count it stands at is returned, or null (the
+    // machine where it was) when there is none.
+    backKinds: Object.freeze({ breakpoint: 0, frame: 1, register: 2, memory: 3 }),
+    runBack(kind, which = 0, length = 1) {
+      const found = call("wbRunBack", "number", ["number", "number", "number"], [kind, which, length]);
+      refusedIf(found === -2, "runBack", kind, which, length);
+      return found >= 0 ? found : null;
+    },
     setBreakpoint: (address, on) => call("wbSetBreakpoint", null, ["number", "number"], [address, on ? 1 : 0]),
     clearBreakpoints: () => call("wbClearBreakpoints", null, [], []),
     // V0..VF, I, PC, SP, DT, then the sixteen stack entries.

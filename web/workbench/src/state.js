@@ -54,6 +54,8 @@ export function createPage(machine) {
     // for as long as the machine stays at the count it was asked at:
     // { address, count }, or null.
     lookAt: null,
+    // The watch list: [{ text as typed, target as run_back.js reads it }].
+    watches: [],
     // What other modules draw with the views (f(page, at), with the one
     // reading of the machine) and after each assembly (f(page)).
     hooks: { views: [], assembled: [] },

@@ -101,8 +101,13 @@ export function setUpWritingAids(page) {
   page.editor.dispatch({
     effects: StateEffect.appendConfig.of([
       mnemonicHover(page),
-      autocompletion({ override: [completions(page)], icons: false }),
-      EditorView.theme({ ".cm-mnemonic-help p": { margin: "0.2em 0", maxWidth: "36em" } }),
+      // A list short enough to need no scrolling box of its own, which the
+      // keyboard could not reach: the editor's arrow keys move in it.
+      autocompletion({ override: [completions(page)], icons: false, maxRenderedOptions: 12 }),
+      EditorView.theme({
+        ".cm-mnemonic-help p": { margin: "0.2em 0", maxWidth: "36em" },
+        "& .cm-tooltip.cm-tooltip-autocomplete > ul": { maxHeight: "none", overflowY: "visible" },
+      }),
     ]),
   });
 }
