@@ -1,6 +1,7 @@
 #include "machine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 #include <utility>
 
@@ -14,6 +15,10 @@ constexpr std::uint32_t kTickInterval = 16;
 int drawFrom(void* generator) {
     return static_cast<CRandom*>(generator)->draw();
 }
+
+// Each set of holds of every machine in the process gets a number of its
+// own, so that a state saved under one set is never taken for another's.
+std::atomic<std::uint64_t> g_holdsVersions{0};
 
 }  // namespace
 
@@ -44,7 +49,7 @@ void Machine::setHolds(std::vector<KeyHold> holds) {
     }
     std::stable_sort(events_.begin(), events_.end(),
                      [](const HoldEvent& a, const HoldEvent& b) { return a.at < b.at; });
-    ++holdsVersion_;
+    holdsVersion_ = ++g_holdsVersions;
     reposition();
 }
 
@@ -78,6 +83,7 @@ void Machine::enter() {
     restoreDelayTimer(timer_);
     cpu.randomSource = drawFrom;
     cpu.randomState = &random_;
+    applyHolds();
 }
 
 // Every change of keys due by the next instruction.

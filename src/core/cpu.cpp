@@ -275,7 +275,7 @@ bool CPU::step() {
                 case 0x29: I = static_cast<std::uint16_t>(vx * 5); break;
                 case 0x0A: {
                     // Waiting loops run this all the time: the scan stays
-                    // here, branch-free, rather than in a cold function.
+                    // here, rather than behind a call to a cold function.
                     unsigned highest = vx;
                     for (unsigned key = 0; key < 16; ++key) highest = keys[key] != 0 ? key : highest;
                     vx = static_cast<std::uint8_t>(highest);

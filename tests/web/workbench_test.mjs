@@ -1229,9 +1229,12 @@ function traceOf(romBytes, steps, seed, holds) {
   await context.close();
 }
 
-// 14. Run back, against korvelle-run stepping forward from the start: for
-//     several games, seeds and keys, the moment each kind of run back finds
-//     is the one korvelle-run's trace and registers say.
+// 14. Run back on the page, against korvelle-run stepping forward from the
+//     start: for several games, seeds and keys, the moment each kind of run
+//     back finds is the one korvelle-run's trace and registers say: the
+//     last state before now at a breakpoint, the state just after the last
+//     instruction that drew, or just after the last one that changed a
+//     register, I, DT or a memory byte.
 {
   const { page, context } = await openWorkbench();
   const w = (body, arg) => wb(page, body, arg);
@@ -1239,8 +1242,8 @@ function traceOf(romBytes, steps, seed, holds) {
   const steps = 6000;
   const hex3 = (n) => `0x${n.toString(16).toUpperCase().padStart(3, "0")}`;
   // The page at count n: state() and the count runBack returned.
-  const back = (what) => w((what) => {
-    const found = window.korvelleWorkbench.runBack(what);
+  const back = (what) => w(async (what) => {
+    const found = await window.korvelleWorkbench.runBack(what);
     return { found, state: window.korvelleWorkbench.state(), status: window.korvelleWorkbench.status() };
   }, what);
   const field = (state, name) => (name === "I" ? state.I : name === "DT" ? state.DT : state.V[parseInt(name.slice(1), 16)]);
@@ -1263,13 +1266,13 @@ function traceOf(romBytes, steps, seed, holds) {
         wbk.step(steps);
       }, { seed, plan, steps });
       await start();
-      // The previous frame, twice: the last two drawing instructions.
-      const draws = trace.map((t, k) => (t.word === "00E0" || t.word[0] === "D" ? k : -1)).filter((k) => k >= 0);
+      // The previous frame, twice: just after the last two drawing instructions.
+      const draws = trace.map((t, k) => (t.word === "00E0" || t.word[0] === "D" ? k + 1 : -1)).filter((k) => k >= 0 && k < steps);
       const frames = [await back("frame"), await back("frame")];
-      check(`${what}: runBack("frame") twice stands before the last two instructions that drew (${draws.slice(-2).reverse()})`,
+      check(`${what}: runBack("frame") twice stands just after the last two instructions that drew (${draws.slice(-2).reverse()})`,
         same(frames.map((f) => f.found), draws.slice(-2).reverse()) && frames.every((f) => f.state.count === f.found &&
           same(machineFields(f.state), at(f.found))), JSON.stringify(frames.map((f) => f.found)));
-      check(`${what}: and the status says so`, /Ran back to the previous frame: (DRW|CLS).* instruction/.test(frames[1].status), frames[1].status);
+      check(`${what}: and the status says so`, /Ran back to the previous frame, just after (DRW|CLS).* drew it: instruction/.test(frames[1].status), frames[1].status);
       // The previous breakpoint hit: a breakpoint on the label last run through.
       const hits = (address) => trace.map((t, k) => (t.address === address ? k : -1)).filter((k) => k >= 0);
       const labels = symbols.filter((s) => s.kind === "label" && hits(s.value).length >= 2)
@@ -1286,30 +1289,30 @@ function traceOf(romBytes, steps, seed, holds) {
           breaks.every((b) => b.state.PC === label.value && same(machineFields(b.state), at(b.found))),
         JSON.stringify({ page: breaks.map((b) => b.found), run: hits(label.value).slice(-2) }));
       await w((line) => window.korvelleWorkbench.clearBreakpoint(line), placed);
-      // The last change of a register, I and DT: the state before and after
-      // the instruction found differ, and korvelle-run's state at every
-      // count from after it to now has the value of now (each count when
-      // they are 200 or fewer, else 30 of them spread out).
+      // The last change of a register, I and DT: the state found and the one
+      // before it differ, and korvelle-run's state at every count from it to
+      // now has the value of now (each count when they are 200 or fewer,
+      // else 30 of them spread out).
       for (const name of ["VF", "I", "DT", "V0"]) {
         await w((n) => window.korvelleWorkbench.seek(n), steps);
         const { found, state } = await back(name);
         const now = field(at(steps), name);
         const counts = [];
         if (found !== null) {
-          for (let k = found + 1; k <= steps; k++) {
-            if (steps - found <= 200 || k % Math.ceil((steps - found) / 30) === 0 || k === found + 1 || k === steps) counts.push(k);
+          for (let k = found; k <= steps; k++) {
+            if (steps - found <= 200 || k % Math.ceil((steps - found) / 30) === 0 || k === found || k === steps) counts.push(k);
           }
         }
-        const changed = found !== null && field(at(found), name) !== field(at(found + 1), name);
+        const changed = found !== null && found < steps && field(at(found - 1), name) !== field(at(found), name);
         const kept = counts.every((k) => field(at(k), name) === now);
-        check(`${what}: runBack("${name}") stands before the last instruction that changed it (${found})`,
+        check(`${what}: runBack("${name}") stands just after the last instruction before now that changed it (${found})`,
           changed && kept && state.count === found && same(machineFields(state), at(found)),
           JSON.stringify({ found, changed, kept, now }));
       }
-      // The last change of a memory byte: the byte the last FX33 or FX55 of
-      // the trace writes first. korvelle-run's registers at each writer
-      // before now give I and the value written; the last writer that wrote
-      // a value other than the one before it is the moment.
+      // The last change of a memory byte, of the bytes the last FX33 or FX55
+      // of the trace writes. korvelle-run's registers at each writer give I
+      // and the values written; just after the last writer that wrote a
+      // value other than the one before it (and before now) is the moment.
       const writers = trace.map((t, k) => (/^F.(33|55)$/.test(t.word) ? k : -1)).filter((k) => k >= 0);
       if (writers.length > 0) {
         const written = (k) => {
@@ -1331,7 +1334,7 @@ function traceOf(romBytes, steps, seed, holds) {
           const romByte = address >= 0x200 && address - 0x200 < bytes.length ? bytes[address - 0x200] : 0;
           for (let n = 0; n < writes.length; n++) {
             const before = n + 1 < writes.length ? writes[n + 1].value : romByte;
-            if (writes[n].value !== before) return { writes, expected: writes[n].k };
+            if (writes[n].value !== before && writes[n].k + 1 < steps) return { writes, expected: writes[n].k + 1 };
           }
           return { writes, expected: null };
         };
@@ -1342,7 +1345,7 @@ function traceOf(romBytes, steps, seed, holds) {
         const { writes, expected } = lastChange(address);
         await w((n) => window.korvelleWorkbench.seek(n), steps);
         const found = await back(address);
-        check(`${what}: runBack(${hex3(address)}) stands before the last FX33 or FX55 that changed that byte (${expected})`,
+        check(`${what}: runBack(${hex3(address)}) stands just after the last FX33 or FX55 that changed that byte (${expected})`,
           found.found === expected && (expected === null || same(machineFields(found.state), at(expected))),
           JSON.stringify({ page: found.found, expected, writes: writes.slice(0, 4) }));
         // The watch list shows the byte at each stop, and its "find where it
@@ -1354,6 +1357,7 @@ function traceOf(romBytes, steps, seed, holds) {
           return wbk.watches().at(-1);
         }, address);
         await page.click(`#watches li:last-child button:text("Find where it last changed")`);
+        await page.waitForFunction(() => !/Running back/.test(window.korvelleWorkbench.status()));
         const after = await w(() => window.korvelleWorkbench.state());
         check(`${what}: a watch on ${hex3(address)} shows it, and finds where it last changed`,
           watched.value === (writes[0]?.value ?? 0).toString(16).toUpperCase().padStart(2, "0") && after.count === (expected ?? steps),
@@ -1374,10 +1378,11 @@ function traceOf(romBytes, steps, seed, holds) {
   await w(() => window.korvelleWorkbench.watch("V0"));
   await page.selectOption("#back-register", "V0");
   await page.click("#back-change");
+  await page.waitForFunction(() => !/Running back/.test(window.korvelleWorkbench.status()));
   const byButton = await w(() => window.korvelleWorkbench.state());
   check("the button runs back to V0's last change, and the watch list shows V0 there",
-    byButton.count === 48 && (await w(() => window.korvelleWorkbench.watches().at(-1))).value === "18" &&
-    (await page.textContent("#watches")).includes("V0 = 18"), JSON.stringify({ count: byButton.count }));
+    byButton.count === 49 && (await w(() => window.korvelleWorkbench.watches().at(-1))).value === "19" &&
+    (await page.textContent("#watches")).includes("V0 = 19"), JSON.stringify({ count: byButton.count }));
   // Arguments, checked as every function of the interface checks them.
   for (const bad of [[], ["vg"], [4096], [-1], [1.5], ["0x300"], ["breakpoint", 1], [null], [[1]], [7n]]) {
     const said = await w((args) => {
@@ -1402,6 +1407,100 @@ function traceOf(romBytes, steps, seed, holds) {
     }, bad);
     check(`watch("${bad}") is refused, saying what it takes`, /^watch takes/.test(said), said);
   }
+  await context.close();
+}
+
+// 9. Run back, on the module: to the latest breakpoint hit, frame, and
+//    change of a register, I, DT or a memory byte before the current count,
+//    each in slices too, against the moments found by stepping forward one
+//    instruction at a time in a second instance from the start.
+{
+  const { page, context } = await openWorkbench();
+  // Bricks writes memory as it plays (the bricks, the balls, the score's digits).
+  const bricksBytes = asm(readFileSync(join(romSource, "bricks.asm"), "utf8")).bytes;
+  const result = await wb(page, async (rom) => {
+    const open = async () => {
+      const m = await createWorkbenchModule();
+      const c = (name, args) => m.ccall(name, "number", args.map(() => "number"), args);
+      const at = m._malloc(rom.length);
+      m.HEAPU8.set(rom, at);
+      c("wbSetSeed", [5]);
+      c("wbLoad", [at, rom.length]);
+      for (const [key, from, to] of [[7, 500, 900], [9, 1500, 2600], [4, 3000, 3400], [7, 9000, 9500]]) c("wbAddHold", [key, from, to]);
+      const registers = () => m.HEAPU16.slice(c("wbRegisters", []) / 2, c("wbRegisters", []) / 2 + 20);
+      const memory = () => m.HEAPU8.slice(c("wbMemory", []), c("wbMemory", []) + 4096);
+      return { c, registers, memory };
+    };
+    const end = 20000;
+    // Forward, one instruction at a time: the state before each.
+    const forward = await open();
+    const states = [];
+    let lastMemory = forward.memory();
+    const memoryChanges = new Map();
+    for (let m = 0; m <= end; m++) {
+      const r = forward.registers();
+      const pc = r[17];
+      const mem = forward.memory();
+      const word = (mem[pc] << 8) | mem[pc + 1];
+      states.push({ r: Array.from(r), draws: word >> 12 === 0xd || (word & 0xf0ff) === 0x00e0 });
+      for (let a = 0; a < 4096; a++) if (mem[a] !== lastMemory[a]) memoryChanges.set(a, [...(memoryChanges.get(a) ?? []), m]);
+      lastMemory = mem;
+      if (m < end) forward.c("wbRun", [1, 0]);
+    }
+    const breakpointAt = states[12345].r[17];
+    const latest = (test, before = end) => {
+      for (let m = before - 1; m >= 0; m--) if (test(m)) return m;
+      return null;
+    };
+    const changedAt = (index) => (m) => m > 0 && states[m].r[index] !== states[m - 1].r[index];
+    // The byte whose last change came latest, and a font byte, never written.
+    const address = [...memoryChanges.entries()].sort((a, b) => b[1].at(-1) - a[1].at(-1))[0]?.[0] ?? -1;
+    const cases = [
+      ["breakpoint", 0, 0, (m) => states[m].r[17] === breakpointAt],
+      ["frame", 1, 0, (m) => m > 0 && states[m - 1].draws],
+      ["VF", 2, 15, changedAt(15)],
+      ["V3", 2, 3, changedAt(3)],
+      ["I", 2, 16, changedAt(16)],
+      ["DT", 2, 17, changedAt(19)],  // wbRegisters: V0..VF, I, PC, SP, DT
+      ["a memory byte", 3, address, (m) => memoryChanges.get(address)?.includes(m) ?? false],
+      ["a byte never written", 3, 0x10, () => false],
+    ];
+    const back = await open();
+    back.c("wbSetBreakpoint", [breakpointAt, 1]);
+    back.c("wbRun", [end, 0]);
+    const out = [];
+    for (const [name, kind, which, test] of cases) {
+      const expected = latest(test);
+      // In slices of 3000 instructions, going on from where each stopped.
+      let found = -3;
+      let slices = 0;
+      for (let before = end; found === -3; before = back.c("wbRunBackReached", []), slices++) {
+        found = back.c("wbRunBack", [kind, which, before, 3000]);
+      }
+      const stood = back.c("wbCount", []);
+      const same = found >= 0 && JSON.stringify(Array.from(back.registers())) === JSON.stringify(states[found].r);
+      // Once more from there: the one before.
+      const again = found >= 0 ? back.c("wbRunBack", [kind, which, found, 2 ** 53]) : null;
+      const expectedAgain = found >= 0 ? latest(test, found) : null;
+      out.push({ name, expected, found, stood, same, slices, again, expectedAgain });
+      back.c("wbSeek", [end]);
+    }
+    return { out, address, refused: [back.c("wbRunBack", [4, 0, 5, 10]), back.c("wbRunBack", [2, 18, 5, 10]),
+      back.c("wbRunBack", [3, 4096, 5, 10]), back.c("wbRunBack", [1, 0, end + 1, 10]), back.c("wbRunBack", [1, 0, 1.5, 10])],
+      countAfter: back.c("wbCount", []) };
+  }, bricksBytes);
+  check("the game wrote memory in the run, for the memory byte's case", result.address >= 0);
+  for (const r of result.out) {
+    const wanted = r.expected === null ? -2 : r.expected;
+    check(`run back in Bricks to the latest ${r.name} before 20000 finds it (${r.expected})`, r.found === wanted &&
+      (r.found < 0 ? r.stood === 20000 : r.stood === r.found && r.same), JSON.stringify(r));
+    if (r.found >= 0) {
+      check(`and again, the one before it (${r.expectedAgain})`, r.again === (r.expectedAgain ?? -2), JSON.stringify(r));
+    }
+  }
+  check("some run back took several slices", result.out.some((r) => r.slices > 1), JSON.stringify(result.out.map((r) => r.slices)));
+  check("run back refuses unknown kinds, registers and addresses, and counts past the machine's",
+    result.refused.every((r) => r === -1) && result.countAfter === 20000, JSON.stringify(result));
   await context.close();
 }
 

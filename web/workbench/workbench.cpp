@@ -23,9 +23,8 @@
 
 namespace {
 
-// What the page needs of an assembly: the bytes, every diagnostic, the
-// address and size of each source line that made bytes, and the names the
-// source defines.
+// What the page needs of an assembly: the bytes, every diagnostic, and the
+// address and size of each source line that made bytes.
 struct LinePlace {
     int line;
     int address;
@@ -35,7 +34,6 @@ struct Assembled {
     std::vector<std::uint8_t> bytes;
     std::vector<Diagnostic> diagnostics;  // in line order
     std::vector<LinePlace> places;
-    std::vector<Symbol> symbols;
     std::string text;  // korvelle-asm's own report of the diagnostics
     bool ok = false;
 };
@@ -47,11 +45,17 @@ Assembled assembleSource(const std::string& source, const std::string& file) {
     result.ok = !assembly.hasErrors();
     result.bytes = assembly.bytes;
     result.diagnostics = assembly.diagnostics;
-    result.symbols = assembly.symbols;
     result.text = assembly.errorText(file);
+    // The listing follows the source line by line; a listed line is found
+    // again by its text, from where the last one was found.
+    std::size_t line = 0;
     for (const ListingLine& listed : assembly.listing) {
+        while (line < assembly.sourceLines.size() && assembly.sourceLines[line] != listed.source) ++line;
+        if (line == assembly.sourceLines.size()) break;
         if (!listed.bytes.empty())
-            result.places.push_back({listed.line, listed.address, static_cast<int>(listed.bytes.size())});
+            result.places.push_back(
+                {static_cast<int>(line) + 1, listed.address, static_cast<int>(listed.bytes.size())});
+        ++line;
     }
     return result;
 }
@@ -75,14 +79,18 @@ std::string jsonString(const std::string& text) {
 
 // Snapshots stand every kFirstSpacing instructions at first; once there are
 // kMostSnapshots, every other one goes and the spacing doubles. The list is
-// made once at its full size, so a run of any length keeps the same few
-// megabytes, no snapshot is ever moved, and a seek never replays more than
-// the spacing.
-constexpr std::int64_t kFirstSpacing = 1024;
-constexpr std::size_t kMostSnapshots = 2048;
+// made once at its full size (about 6.5 MB), so a run of any length keeps
+// the same memory and no snapshot is ever moved. A seek replays at most the
+// spacing: 131,072 instructions after 10^8, a millisecond or two.
+constexpr std::int64_t kFirstSpacing = 4096;
+constexpr std::size_t kMostSnapshots = 1024;
 
 enum Stop : int { kRefused = -1, kRan = 0, kBreakpoint = 1, kFrame = 2 };
 enum RunMode : int { kStopAtBreakpoints = 1, kStopAtFrame = 2, kCheckFirst = 4 };
+// What a run back looks for, and what it answers when it finds nothing.
+enum BackTo : int { kBackToBreakpoint = 0, kBackToFrame = 1, kBackToRegister = 2, kBackToMemory = 3 };
+enum BackResult : int { kNoneBefore = -2, kNotYet = -3 };
+constexpr int kRegisterI = 16, kRegisterDT = 17;
 
 // A count from the page: a whole number of 0..2^53 (all that a JavaScript
 // number holds exactly), or refused.
@@ -110,7 +118,9 @@ struct Session {
     // Never empty: the first, of count 0, is never removed.
     std::vector<MachineState> snapshots;
     std::int64_t spacing = kFirstSpacing;
+    bool timeline = true;  // off: no snapshot but the first (to measure what it costs)
     bool breakpoints[4096] = {};
+    std::int64_t backReached = 0;  // the earliest count the last run back searched
 
     // A session always has its first snapshot, even before a ROM is loaded.
     Session() {
@@ -131,7 +141,7 @@ struct Session {
     }
 
     void keepIfDue() {
-        if (count() % spacing != 0 || count() <= snapshots.back().count) return;
+        if (!timeline || count() % spacing != 0 || count() <= snapshots.back().count) return;
         if (snapshots.size() == kMostSnapshots) thin();
         snapshots.push_back(machine.save());
     }
@@ -201,85 +211,85 @@ struct Session {
         furthest = std::max(count(), std::min(furthest, from));
         return here;
     }
+
+    // What a run back follows: the value of a register (V0..VF, I or DT) or
+    // of a memory byte in a state.
+    static int watched(const CPU& cpu, int kind, int which, std::uint8_t delay) {
+        if (kind == kBackToMemory) return cpu.memory[which];
+        if (which == kRegisterI) return cpu.I;
+        if (which == kRegisterDT) return delay;
+        return cpu.V[which];
+    }
+    static bool drawsNext(const CPU& cpu) {
+        const std::uint16_t word =
+            static_cast<std::uint16_t>(cpu.readMemory(cpu.PC) << 8 | cpu.readMemory(cpu.PC + 1u));
+        return (word >> 12) == 0xD || (word & 0xF0FF) == 0x00E0;
+    }
+
+    // The latest moment m in the stretch from the snapshot start up to hi
+    // that a run back looks for, or -1: for a breakpoint, a state whose PC
+    // is at one (m < hi); for a frame, the state after an instruction that
+    // cleared or drew; for a value, the state after the instruction that
+    // changed it (start < m <= hi, and m < before).
+    std::int64_t latestIn(const MachineState& start, std::int64_t hi, std::int64_t before, int kind,
+                          int which) {
+        machine.restore(start);
+        std::int64_t found = -1;
+        int previous = 0;
+        bool drew = false;
+        const auto look = [&](const CPU& cpu, std::uint8_t delay) {
+            const std::int64_t m = machine.count;
+            const int value = kind >= kBackToRegister ? watched(cpu, kind, which, delay) : 0;
+            if (m > start.count && m < before) {
+                if ((kind == kBackToFrame && drew) || (kind >= kBackToRegister && value != previous))
+                    found = m;
+            }
+            if (kind == kBackToBreakpoint && m < hi && cpu.PC < 4096 && breakpoints[cpu.PC]) found = m;
+            previous = value;
+            drew = drawsNext(cpu);
+        };
+        machine.advanceUntil(hi - start.count, [&](const CPU& cpu) {
+            look(cpu, readDelayTimer());
+            return false;
+        });
+        look(machine.cpu, machine.delayTimer());
+        return found;
+    }
+
+    // Back from the state before `before` to the latest moment sought (see
+    // latestIn), through the snapshots from the latest down, replaying each
+    // stretch forward. Found, the machine stands there and its count is
+    // returned; otherwise the machine goes back where it stood, and the
+    // answer is kNoneBefore (nothing since the start) or kNotYet (most
+    // instructions were replayed without a find: backReached is where the
+    // search got to, to go on from).
+    std::int64_t runBack(int kind, int which, std::int64_t before, std::int64_t most) {
+        const std::int64_t origin = count();
+        const auto after =
+            std::lower_bound(snapshots.begin() + 1, snapshots.end(), before,
+                             [](const MachineState& s, std::int64_t n) { return s.count < n; });
+        std::int64_t hi = before, replayed = 0;
+        backReached = before;
+        for (auto at = after; at != snapshots.begin() && before > 0;) {
+            --at;
+            const std::int64_t found = latestIn(*at, hi, before, kind, which);
+            if (found >= 0) {
+                seek(found, kMostInstructions);
+                return found;
+            }
+            replayed += hi - at->count;
+            hi = backReached = at->count;
+            if (replayed >= most && at != snapshots.begin()) {
+                seek(origin, kMostInstructions);
+                return kNotYet;
+            }
+        }
+        seek(origin, kMostInstructions);
+        return kNoneBefore;
+    }
 };
 
 Session g_session;
-
-// Run back: from the current moment to the last instruction before it that
-// matters. The search replays the run from the snapshots, latest first,
-// one snapshot's stretch at a time, watching the machine between
-// instructions; it keeps no snapshot and leaves the run as it was.
-enum BackKind : int { kBackBreakpoint = 0, kBackFrame = 1, kBackRegister = 2, kBackMemory = 3 };
-
-// What a search looks for: a kind, and for kBackRegister the register
-// (0..15 V0..VF, 16 I, 19 DT, as wbRegisters orders them), for
-// kBackMemory the first address and the number of bytes.
-struct BackTarget {
-    int kind;
-    int which;
-    int length;
-};
-
-bool drawsNext(const CPU& cpu) {
-    const std::uint8_t high = cpu.readMemory(cpu.PC), low = cpu.readMemory(cpu.PC + 1u);
-    return (high == 0x00 && low == 0xE0) || (high & 0xF0) == 0xD0;
-}
-
-// The watched value between two instructions, as bytes; dt is the delay
-// timer as the machine reads it then.
-void readWatched(const BackTarget& target, const CPU& cpu, std::uint8_t dt, std::vector<std::uint8_t>& out) {
-    out.clear();
-    if (target.kind == kBackRegister) {
-        const std::uint16_t value = target.which < 16 ? cpu.V[target.which] : target.which == 16 ? cpu.I : dt;
-        out.push_back(static_cast<std::uint8_t>(value >> 8));
-        out.push_back(static_cast<std::uint8_t>(value));
-    } else {
-        out.assign(cpu.memory + target.which, cpu.memory + target.which + target.length);
-    }
-}
-
-// The last instruction j before the current count that the target names:
-// one at a breakpoint, one that draws (00E0 or DXYN), or one whose step
-// (with the tick after it) changes the watched value; -1 when there is
-// none. The machine is left anywhere before the current count: the caller
-// seeks to where it is to stand.
-std::int64_t findBack(Session& session, const BackTarget& target) {
-    const std::int64_t here = session.count();
-    const std::vector<MachineState>& snapshots = session.snapshots;
-    Machine& machine = session.machine;
-    const auto firstAfter =
-        std::lower_bound(snapshots.begin(), snapshots.end(), here,
-                         [](const MachineState& s, std::int64_t n) { return s.count < n; });
-    std::vector<std::uint8_t> before, now;
-    std::int64_t found = -1;
-    for (auto start = firstAfter; start != snapshots.begin() && found < 0;) {
-        --start;
-        const std::int64_t end = start + 1 != snapshots.end() ? std::min((start + 1)->count, here) : here;
-        machine.restore(*start);
-        bool first = true;
-        const auto watch = [&](const CPU& cpu) {
-            const std::int64_t at = machine.count;
-            if (target.kind == kBackBreakpoint) {
-                if (cpu.PC < 4096 && session.breakpoints[cpu.PC]) found = at;
-            } else if (target.kind == kBackFrame) {
-                if (drawsNext(cpu)) found = at;
-            } else {
-                readWatched(target, cpu, readDelayTimer(), now);
-                if (!first && now != before) found = at - 1;
-                before.swap(now);
-                first = false;
-            }
-            return false;
-        };
-        machine.advanceUntil(end - start->count, watch);
-        if (target.kind == kBackRegister || target.kind == kBackMemory) {
-            readWatched(target, machine.cpu, machine.delayTimer(), now);
-            if (!first && now != before) found = end - 1;
-        }
-    }
-    return found;
-}
-
 Assembled g_assembled;
 std::string g_text;
 std::uint16_t g_registers[36];
@@ -306,38 +316,6 @@ EMSCRIPTEN_KEEPALIVE const char* wbAssemble(const char* source, const char* file
                   std::to_string(p.size) + "]";
     }
     g_text += "],\"text\":" + jsonString(g_assembled.text) + "}";
-    return g_text.c_str();
-}
-// The names the last wbAssemble's source defines, in line order, as JSON:
-// [{"name":"loop","value":514,"kind":"label","line":3}, ...]; kind is
-// "label" or "constant". Kept when the source has errors: the names defined
-// without one.
-EMSCRIPTEN_KEEPALIVE const char* wbSymbols() {
-    g_text = "[";
-    for (const Symbol& s : g_assembled.symbols) {
-        if (g_text.size() > 1) g_text += ',';
-        g_text += "{\"name\":" + jsonString(s.name) + ",\"value\":" + std::to_string(s.value) +
-                  ",\"kind\":\"" + (s.kind == SymbolKind::Label ? "label" : "constant") +
-                  "\",\"line\":" + std::to_string(s.line) + "}";
-    }
-    g_text += "]";
-    return g_text.c_str();
-}
-// Every form of the one instruction table the assembler and the
-// disassembler use, in its order, as JSON: [{"mnemonic":"LD",
-// "operands":"Vx, K","word":"FX0A","description":"..."}, ...]; operands is
-// "" for a form that takes none. The text does not change between calls.
-EMSCRIPTEN_KEEPALIVE const char* wbInstructions() {
-    g_text = "[";
-    for (int f = 0; f < kInstructionFormCount; ++f) {
-        const InstructionForm& form = kInstructionForms[f];
-        if (g_text.size() > 1) g_text += ',';
-        g_text += "{\"mnemonic\":" + jsonString(form.mnemonic) +
-                  ",\"operands\":" + jsonString(formOperands(form)) +
-                  ",\"word\":" + jsonString(formWord(form)) +
-                  ",\"description\":" + jsonString(form.description) + "}";
-    }
-    g_text += "]";
     return g_text.c_str();
 }
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* wbAssembledBytes() {
@@ -462,21 +440,35 @@ EMSCRIPTEN_KEEPALIVE double wbCount() {
 EMSCRIPTEN_KEEPALIVE double wbFurthest() {
     return static_cast<double>(g_session.furthest);
 }
-// Runs back from the current count to the last instruction before it of a
-// kind (0 at a breakpoint, 1 that draws, 2 that changes register which:
-// 0..15 V0..VF, 16 I, 19 DT, 3 that changes a byte of memory from which
-// for length bytes) and stands before it: the count it stands at, -1
-// (and the machine where it was) when there is none, -2 for refused
-// arguments.
-EMSCRIPTEN_KEEPALIVE double wbRunBack(int kind, int which, int length) {
-    const bool register_ = kind == kBackRegister && ((which >= 0 && which <= 16) || which == 19);
-    const bool memory = kind == kBackMemory && which >= 0 && length >= 1 && which + length <= 4096;
-    if (kind != kBackBreakpoint && kind != kBackFrame && !register_ && !memory) return -2;
-    const std::int64_t here = g_session.count();
-    const std::int64_t found = findBack(g_session, {kind, which, length});
-    g_session.seek(found >= 0 ? found : here, kMostInstructions);
-    return static_cast<double>(found);
+// Run back from the state before `before` (the current count, or where a
+// search stopped) to the latest breakpoint hit (kind 0), frame (1: the
+// state after an instruction that cleared or drew), or change of a value
+// (2: which 0..15 for V0..VF, 16 for I, 17 for DT; 3: which a memory
+// address 0..4095: the state after the instruction that changed it),
+// replaying at most about `most` instructions. The count found (the machine
+// stands there), -2 for none since the start, -3 for none yet (go on from
+// wbRunBackReached()), -1 for refused arguments. The machine stands where
+// it stood unless something was found.
+EMSCRIPTEN_KEEPALIVE double wbRunBack(int kind, int which, double before, double most) {
+    std::int64_t from = 0, steps = 0;
+    const bool known = kind == kBackToBreakpoint || kind == kBackToFrame ||
+                       (kind == kBackToRegister && which >= 0 && which <= kRegisterDT) ||
+                       (kind == kBackToMemory && which >= 0 && which < 4096);
+    if (!known || !countFrom(before, from) || !countFrom(most, steps) || from > g_session.count())
+        return kRefused;
+    return static_cast<double>(g_session.runBack(kind, which, from, steps));
 }
+EMSCRIPTEN_KEEPALIVE double wbRunBackReached() {
+    return static_cast<double>(g_session.backReached);
+}
+// The timeline on (1) or off (0: no snapshot kept but the first, so that a
+// seek replays from the start): for measuring what the timeline costs.
+EMSCRIPTEN_KEEPALIVE void wbSetTimeline(int on) {
+    g_session.timeline = on != 0;
+    if (!g_session.timeline)
+        g_session.snapshots.erase(g_session.snapshots.begin() + 1, g_session.snapshots.end());
+}
+
 EMSCRIPTEN_KEEPALIVE void wbSetBreakpoint(int address, int on) {
     if (address >= 0 && address < 4096) g_session.breakpoints[address] = on != 0;
 }
@@ -509,13 +501,3 @@ EMSCRIPTEN_KEEPALIVE const char* wbRunnerText() {
 }
 
 }  // extern "C"
-
-// The stop modes of wbRun and what it returns, for the page to name them
-// by these values rather than copies of them.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* wbModes() {
-    g_text = "{\"stopAtBreakpoints\":" + std::to_string(kStopAtBreakpoints) +
-             ",\"stopAtFrame\":" + std::to_string(kStopAtFrame) +
-             ",\"checkFirst\":" + std::to_string(kCheckFirst) + ",\"ran\":" + std::to_string(kRan) +
-             ",\"breakpoint\":" + std::to_string(kBreakpoint) + ",\"frame\":" + std::to_string(kFrame) + "}";
-    return g_text.c_str();
-}

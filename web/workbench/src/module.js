@@ -1,6 +1,10 @@
 // korvelle-workbench.wasm as the page uses it: every call into the module,
 // with the copying of bytes and texts across its memory, in one place.
 
+// What runBack looks for, and its answers when it finds nothing; as the
+// module's wbRunBack takes and gives them.
+export const BACK_TO = Object.freeze({ breakpoint: 0, frame: 1, register: 2, memory: 3, none: -2, notYet: -3 });
+
 // Opens the module; the machine in it starts with no ROM, seed 1.
 export async function openWorkbenchModule() {
   const wasm = await createWorkbenchModule();
@@ -82,21 +86,28 @@ export async function openWorkbenchModule() {
     seek: (count) => refusedIf(call("wbSeek", "number", ["number"], [count]) !== 1, "seek", count),
     // Towards count, replaying at most most instructions: the count reached.
     seekSlice: (count, most) => checked(call("wbSeekSlice", "number", ["number", "number"], [count, most]), "seekSlice", count, most),
+    // Run back from the state before `before` to the latest breakpoint hit
+    // (kind BACK_TO.breakpoint), frame (.frame: after a CLS or DRW), or
+    // change of a register (.register, which 0..15 for V0..VF, 16 I, 17 DT)
+    // or memory byte (.memory, which its address), replaying at most about
+    // most instructions: the count found (the machine stands there), or
+    // BACK_TO.none (nothing since the start) or BACK_TO.notYet (go on from
+    // runBackReached()), the machine then where it stood.
+    runBackSlice: (kind, which, before, most) =>
+      checked(call("wbRunBack", "number", ["number", "number", "number", "number"], [kind, which, before, most]), "runBack", kind, which, before, most),
+    runBackReached: () => call("wbRunBackReached", "number", [], []),
+    // The same at once: the count found, or null.
+    runBack(kind, which = 0) {
+      for (let before = this.count(); ;) {
+        const found = this.runBackSlice(kind, which, before, 2 ** 53);
+        if (found !== BACK_TO.notYet) return found >= 0 ? found : null;
+        before = this.runBackReached();
+      }
+    },
+    // The timeline on or off (no snapshot kept but the first).
+    setTimeline: (on) => call("wbSetTimeline", null, ["number"], [on ? 1 : 0]),
     count: () => call("wbCount", "number", [], []),
     furthest: () => call("wbFurthest", "number", [], []),
-    // Back from the current count to the last instruction before it of a
-    // kind: backKinds.breakpoint (one at a breakpoint), .frame (one that
-    // draws: 00E0 or DXYN), .register (one that changes register which:
-    // 0..15 for V0..VF, 16 for I, 19 for DT) or .memory (one that changes
-    // one of the length bytes from address which); the machine stands
-    // before it, and the count it stands at is returned, or null (the
-    // machine where it was) when there is none.
-    backKinds: Object.freeze({ breakpoint: 0, frame: 1, register: 2, memory: 3 }),
-    runBack(kind, which = 0, length = 1) {
-      const found = call("wbRunBack", "number", ["number", "number", "number"], [kind, which, length]);
-      refusedIf(found === -2, "runBack", kind, which, length);
-      return found >= 0 ? found : null;
-    },
     setBreakpoint: (address, on) => call("wbSetBreakpoint", null, ["number", "number"], [address, on ? 1 : 0]),
     clearBreakpoints: () => call("wbClearBreakpoints", null, [], []),
     // V0..VF, I, PC, SP, DT, then the sixteen stack entries.

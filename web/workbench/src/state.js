@@ -56,9 +56,12 @@ export function createPage(machine) {
     lookAt: null,
     // The watch list: [{ text as typed, target as run_back.js reads it }].
     watches: [],
+    // A run back searching in slices: { here, resolve, timer }, or null.
+    backSearch: null,
     // What other modules draw with the views (f(page, at), with the one
-    // reading of the machine) and after each assembly (f(page)).
-    hooks: { views: [], assembled: [] },
+    // reading of the machine), do after each assembly (f(page)), and end
+    // when a control stops everything to act (f(page)).
+    hooks: { views: [], assembled: [], stop: [] },
   };
 }
 

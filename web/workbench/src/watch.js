@@ -3,13 +3,14 @@
 // last instruction that changed it).
 import { described } from "./checks.js";
 import { $, hex, status } from "./state.js";
-import { backTarget, runBack, valueText } from "./run_back.js";
+import { backTarget, mostRange, runBack, valueText } from "./run_back.js";
 
 const address = (text) => (/^0x[0-9a-f]{1,3}$/i.test(text) ? parseInt(text, 16) : /^[0-9]{1,4}$/.test(text) ? Number(text) : NaN);
 
 // A watch as typed: a register (V0..VF, I, DT), an address (0x300 or
 // 768), or a range of addresses (0x300-0x30F, both ends in, or 0x300+16
-// bytes) inside 0..4095. Throws an Error saying what it takes.
+// bytes) inside 0..4095, of at most 64 bytes. Throws an Error saying what
+// it takes.
 export function watchTarget(text) {
   const what = typeof text === "string" ? text.trim() : text;
   if (typeof what === "string") {
@@ -17,12 +18,12 @@ export function watchTarget(text) {
     const range = what.match(/^([^-+\s]+)\s*([-+])\s*([^-+\s]+)$/);
     const from = address(range ? range[1] : what);
     const end = range ? (range[2] === "-" ? address(range[3]) : from + address(range[3]) - 1) : from;
-    if (from >= 0 && end >= from && end <= 4095) {
+    if (from >= 0 && end >= from && end <= 4095 && end - from < mostRange) {
       return { kind: "memory", which: from, length: end - from + 1,
         name: end === from ? `the byte at 0x${hex(from, 3)}` : `the bytes 0x${hex(from, 3)}-0x${hex(end, 3)}` };
     }
   }
-  throw new Error(`watch takes a register ("V0" to "VF", "I", "DT"), an address ("0x300" or "768") or a range ("0x300-0x30F" or "0x300+16") within 0 to 4095, not ${described(text)}`);
+  throw new Error(`watch takes a register ("V0" to "VF", "I", "DT"), an address ("0x300" or "768") or a range ("0x300-0x30F" or "0x300+16") of at most ${mostRange} bytes within 0 to 4095, not ${described(text)}`);
 }
 
 export function addWatch(page, text) {
