@@ -23,8 +23,9 @@
 
 namespace {
 
-// What the page needs of an assembly: the bytes, every diagnostic, and the
-// address and size of each source line that made bytes.
+// What the page needs of an assembly: the bytes, every diagnostic, the
+// address and size of each source line that made bytes, and the names the
+// source defines.
 struct LinePlace {
     int line;
     int address;
@@ -34,6 +35,7 @@ struct Assembled {
     std::vector<std::uint8_t> bytes;
     std::vector<Diagnostic> diagnostics;  // in line order
     std::vector<LinePlace> places;
+    std::vector<Symbol> symbols;
     std::string text;  // korvelle-asm's own report of the diagnostics
     bool ok = false;
 };
@@ -45,17 +47,11 @@ Assembled assembleSource(const std::string& source, const std::string& file) {
     result.ok = !assembly.hasErrors();
     result.bytes = assembly.bytes;
     result.diagnostics = assembly.diagnostics;
+    result.symbols = assembly.symbols;
     result.text = assembly.errorText(file);
-    // The listing follows the source line by line; a listed line is found
-    // again by its text, from where the last one was found.
-    std::size_t line = 0;
     for (const ListingLine& listed : assembly.listing) {
-        while (line < assembly.sourceLines.size() && assembly.sourceLines[line] != listed.source) ++line;
-        if (line == assembly.sourceLines.size()) break;
         if (!listed.bytes.empty())
-            result.places.push_back(
-                {static_cast<int>(line) + 1, listed.address, static_cast<int>(listed.bytes.size())});
-        ++line;
+            result.places.push_back({listed.line, listed.address, static_cast<int>(listed.bytes.size())});
     }
     return result;
 }
@@ -290,6 +286,7 @@ struct Session {
 };
 
 Session g_session;
+
 Assembled g_assembled;
 std::string g_text;
 std::uint16_t g_registers[36];
@@ -316,6 +313,38 @@ EMSCRIPTEN_KEEPALIVE const char* wbAssemble(const char* source, const char* file
                   std::to_string(p.size) + "]";
     }
     g_text += "],\"text\":" + jsonString(g_assembled.text) + "}";
+    return g_text.c_str();
+}
+// The names the last wbAssemble's source defines, in line order, as JSON:
+// [{"name":"loop","value":514,"kind":"label","line":3}, ...]; kind is
+// "label" or "constant". Kept when the source has errors: the names defined
+// without one.
+EMSCRIPTEN_KEEPALIVE const char* wbSymbols() {
+    g_text = "[";
+    for (const Symbol& s : g_assembled.symbols) {
+        if (g_text.size() > 1) g_text += ',';
+        g_text += "{\"name\":" + jsonString(s.name) + ",\"value\":" + std::to_string(s.value) +
+                  ",\"kind\":\"" + (s.kind == SymbolKind::Label ? "label" : "constant") +
+                  "\",\"line\":" + std::to_string(s.line) + "}";
+    }
+    g_text += "]";
+    return g_text.c_str();
+}
+// Every form of the one instruction table the assembler and the
+// disassembler use, in its order, as JSON: [{"mnemonic":"LD",
+// "operands":"Vx, K","word":"FX0A","description":"..."}, ...]; operands is
+// "" for a form that takes none. The text does not change between calls.
+EMSCRIPTEN_KEEPALIVE const char* wbInstructions() {
+    g_text = "[";
+    for (int f = 0; f < kInstructionFormCount; ++f) {
+        const InstructionForm& form = kInstructionForms[f];
+        if (g_text.size() > 1) g_text += ',';
+        g_text += "{\"mnemonic\":" + jsonString(form.mnemonic) +
+                  ",\"operands\":" + jsonString(formOperands(form)) +
+                  ",\"word\":" + jsonString(formWord(form)) +
+                  ",\"description\":" + jsonString(form.description) + "}";
+    }
+    g_text += "]";
     return g_text.c_str();
 }
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* wbAssembledBytes() {
@@ -501,3 +530,13 @@ EMSCRIPTEN_KEEPALIVE const char* wbRunnerText() {
 }
 
 }  // extern "C"
+
+// The stop modes of wbRun and what it returns, for the page to name them
+// by these values rather than copies of them.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* wbModes() {
+    g_text = "{\"stopAtBreakpoints\":" + std::to_string(kStopAtBreakpoints) +
+             ",\"stopAtFrame\":" + std::to_string(kStopAtFrame) +
+             ",\"checkFirst\":" + std::to_string(kCheckFirst) + ",\"ran\":" + std::to_string(kRan) +
+             ",\"breakpoint\":" + std::to_string(kBreakpoint) + ",\"frame\":" + std::to_string(kFrame) + "}";
+    return g_text.c_str();
+}
