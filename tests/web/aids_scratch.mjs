@@ -335,18 +335,18 @@ function traceOf(romBytes, steps, seed, holds) {
           breaks.every((b) => b.state.PC === label.value && same(machineFields(b.state), at(b.found))),
         JSON.stringify({ page: breaks.map((b) => b.found), run: hits(label.value).slice(-2) }));
       await w((line) => window.korvelleWorkbench.clearBreakpoint(line), placed);
-      // The last change of a register, I and DT: the state found and the one
-      // before it differ, and korvelle-run's state at every count from it to
-      // now has the value of now (each count when they are 200 or fewer,
-      // else 30 of them spread out).
+      // The last change of a register, I and DT before now: the state found
+      // and the one before it differ, and korvelle-run's state at every
+      // count from it up to the one before now has the value found (each
+      // count when they are 200 or fewer, else 30 of them spread out).
       for (const name of ["VF", "I", "DT", "V0"]) {
         await w((n) => window.korvelleWorkbench.seek(n), steps);
         const { found, state } = await back(name);
-        const now = field(at(steps), name);
+        const now = field(at(steps - 1), name);
         const counts = [];
         if (found !== null) {
-          for (let k = found; k <= steps; k++) {
-            if (steps - found <= 200 || k % Math.ceil((steps - found) / 30) === 0 || k === found || k === steps) counts.push(k);
+          for (let k = found; k < steps; k++) {
+            if (steps - found <= 200 || k % Math.ceil((steps - found) / 30) === 0 || k === found || k === steps - 1) counts.push(k);
           }
         }
         const changed = found !== null && found < steps && field(at(found - 1), name) !== field(at(found), name);

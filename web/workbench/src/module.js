@@ -93,8 +93,12 @@ export async function openWorkbenchModule() {
     // most instructions: the count found (the machine stands there), or
     // BACK_TO.none (nothing since the start) or BACK_TO.notYet (go on from
     // runBackReached()), the machine then where it stood.
-    runBackSlice: (kind, which, before, most) =>
-      checked(call("wbRunBack", "number", ["number", "number", "number", "number"], [kind, which, before, most]), "runBack", kind, which, before, most),
+    runBackSlice(kind, which, before, most) {
+      const found = call("wbRunBack", "number", ["number", "number", "number", "number"], [kind, which, before, most]);
+      // Only -1 is a refusal; none (-2) and not yet (-3) are answers.
+      refusedIf(found === -1, "runBack", kind, which, before, most);
+      return found;
+    },
     runBackReached: () => call("wbRunBackReached", "number", [], []),
     // The same at once: the count found, or null.
     runBack(kind, which = 0) {

@@ -103,6 +103,8 @@ export function runBack(page, target) {
         }
         if (found >= 0 && (best === null || found > best)) best = found;
         next++;
+        // A find leaves the machine there; the next byte searches from here.
+        if (found >= 0 && next < whichs.length) m.seek(here);
         before = here;
       }
       if (next < whichs.length) {
