@@ -72,10 +72,12 @@ async function openWorkbench(context, fragment = "", prepare = null) {
   context ??= await browser.newContext({ acceptDownloads: true });
   const page = await context.newPage();
   if (prepare) await prepare(page);
-  // keptSources(): the sources of the files kept in the browser.
+  // keptFiles(), keptSources(): the files kept in the browser, and their
+  // sources.
   await page.addInitScript(() => {
-    window.keptSources = () => Object.keys(localStorage).filter((k) => k.startsWith("korvelle-workbench-file:"))
-      .map((k) => JSON.parse(localStorage.getItem(k)).source);
+    window.keptFiles = () => Object.keys(localStorage).filter((k) => k.startsWith("korvelle-workbench-file:"))
+      .map((k) => JSON.parse(localStorage.getItem(k)));
+    window.keptSources = () => window.keptFiles().map((f) => f.source);
   });
   page.on("console", (message) => {
     if (message.type() === "error") consoleErrors.push(message.text());
@@ -502,11 +504,30 @@ sprite: db 0, 0, 0, 0
   await page.keyboard.press("F9");
   check("F9 in the editor sets a breakpoint on the cursor's line",
     same(await wb(page, () => window.korvelleWorkbench.breakpoints()), [firstCode + 1]));
+  // First in the dark scheme, then in the light one.
+  await page.emulateMedia({ colorScheme: "dark" });
   await page.addScriptTag({ path: join(here, "node_modules/axe-core/axe.min.js") });
   const violations = await page.evaluate(async () => (await window.axe.run()).violations
     .filter((v) => v.impact === "serious" || v.impact === "critical")
     .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`));
-  check("axe-core reports no serious or critical violation", violations.length === 0, violations.join("\n  "));
+  check("axe-core reports no serious or critical violation in the dark scheme", violations.length === 0, violations.join("\n  "));
+  // The light scheme, when the system asks for it: a light ground and
+  // editor, and axe-core clean there too.
+  const colours = () => page.evaluate(() => ({
+    ground: getComputedStyle(document.body).backgroundColor,
+    editor: getComputedStyle(document.querySelector(".cm-editor")).backgroundColor,
+  }));
+  const dark = await colours();
+  await page.emulateMedia({ colorScheme: "light" });
+  const light = await colours();
+  const lightness = (rgb) => rgb.match(/\d+/g).slice(0, 3).reduce((sum, v) => sum + Number(v), 0) / 3;
+  check("the page follows the system's light scheme", lightness(dark.ground) < 64 && lightness(light.ground) > 192 &&
+    lightness(light.editor) > 192, JSON.stringify({ dark, light }));
+  const lightViolations = await page.evaluate(async () => (await window.axe.run()).violations
+    .filter((v) => v.impact === "serious" || v.impact === "critical")
+    .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`));
+  check("axe-core reports no serious or critical violation in the light scheme", lightViolations.length === 0,
+    lightViolations.join("\n  "));
   await context.close();
 }
 
@@ -637,10 +658,17 @@ sprite: db 0, 0, 0, 0
   check("one step after a seek past 2^31 goes one on", s.count === past + 6 &&
     same(machineFields(s), runner(loopBytes, past + 6, 1, [{ keys: "1", from: 2 ** 31, to: -1 }, { keys: "5", from: past, to: past + 10 }]).state));
   // Beyond 2^53 the page refuses, with a message, and the run stays.
-  await wb(page, () => window.korvelleWorkbench.step(2 ** 53));
+  const beyond = await wb(page, () => {
+    try {
+      window.korvelleWorkbench.step(2 ** 53);
+      return "taken";
+    } catch (error) {
+      return error.message;
+    }
+  });
   s = await wb(page, () => window.korvelleWorkbench.state());
   check("a step that would pass 2^53 instructions is refused with a message, the run where it was",
-    s.count === past + 6 && /would pass 9007199254740992/.test(await page.textContent("#status")), await page.textContent("#status"));
+    s.count === past + 6 && /would pass 9007199254740992/.test(beyond), beyond);
   await context.close();
 }
 
@@ -705,6 +733,16 @@ sprite: db 0, 0, 0, 0
   check("hold('3', 5, 2^32) is recorded as 3@5-4294967296; a seed and a count as decimal text are taken",
     taken.command === "korvelle-run table.ch8 --steps 40 --seed 16 --hold 3@5-4294967296 --registers" &&
     taken.seed === "16" && taken.count === 40, JSON.stringify(taken));
+  // step(2^32 + 3) runs exactly that many: the loop adds 1 to V0 every
+  // second instruction, so V0 ends at (2^31 + 2) mod 256.
+  const far = await wb(page, () => {
+    const w = window.korvelleWorkbench;
+    w.setSource("loop:   add v0, 1\n        jp loop\n");
+    w.step(2 ** 32 + 3);
+    return w.state();
+  });
+  check("step(2^32 + 3) runs 2^32 + 3 instructions", far.count === 2 ** 32 + 3 && far.V[0] === 2, `${far.count} V0=${far.V[0]}`);
+  await wb(page, () => window.korvelleWorkbench.setSource("loop:   add v0, 1\n        jp loop\n", "table"));
   // A value kept in the browser that does not fit (here in the one slot of
   // the page's earlier versions, which the page takes in as a file) is set
   // aside with a message, and the page starts with the file it had open.
@@ -818,8 +856,7 @@ sprite: db 0, 0, 0, 0
   await page.mouse.click(gutter.x + gutter.width / 2, number.y + number.height / 2);
   check("a click in Pong's gutter sets a breakpoint on a DRW line of its frame loop",
     same(await wb(page, () => window.korvelleWorkbench.breakpoints()), [line]));
-  await page.waitForFunction((l) => keptSources().length > 0 && window.korvelleWorkbench.breakpoints().includes(l), line);
-  await page.waitForTimeout(400);
+  await page.waitForFunction((l) => keptFiles().some((f) => f.breakpoints.includes(l)), line);
   await page.reload();
   await page.waitForSelector("body[data-ready]");
   check("it survives a reload", same(await wb(page, () => window.korvelleWorkbench.breakpoints()), [line]));
@@ -906,7 +943,9 @@ sprite: db 0, 0, 0, 0
     await act();
     const at = await page.evaluate(() => window.countAtEvent);
     const after = await wb(page, () => window.korvelleWorkbench.state());
-    const later = await page.waitForTimeout(200).then(() => wb(page, () => window.korvelleWorkbench.state()));
+    // Two frames later, when a run still going would have moved on.
+    const later = await page.evaluate(() => new Promise((resolve) =>
+      requestAnimationFrame(() => requestAnimationFrame(() => resolve(window.korvelleWorkbench.state())))));
     const said = await page.textContent("#status");
     const fits = what === "Step back" ? after.count === at - 1 : what === "Step" ? after.count === at + 1 : after.count < at / 2;
     check(`${what} while running pauses the run, then acts`, !after.running && later.count === after.count && fits &&
@@ -1029,14 +1068,25 @@ sprite: db 0, 0, 0, 0
   await typeAtEnd(page, "; first tab\n");
   await savedWith(page, "; first tab");
   await typeAtEnd(second.page, "; second tab, not seen the first\n");
-  await second.page.waitForSelector("#offer:not([hidden])");
-  await second.page.waitForTimeout(500);
+  await second.page.waitForFunction(() => /Another tab saved a different version/.test(document.getElementById("offer").textContent));
   check("the second tab's edit does not overwrite the first tab's saved version",
     (await w(() => keptSources())).some((s) => s.includes("; first tab") && !s.includes("; second tab")));
   await second.page.click("#keep-mine");
   const names = await wb(second.page, () => window.korvelleWorkbench.files());
   check("Keep this one as a new file keeps both", same(names, ["my game", "my game (2)", "my game (3)", "pong (2)"]) &&
     (await w(() => keptSources())).some((s) => s.includes("; second tab")), JSON.stringify(names));
+  // Both type again, and the second tab opens another file without an
+  // answer: its version is kept as a new file, the first's stays.
+  await second.page.selectOption("#files", { label: "my game" });
+  await typeAtEnd(page, "; first again\n");
+  await savedWith(page, "; first again");
+  await typeAtEnd(second.page, "; second again\n");
+  await second.page.waitForFunction(() => /Another tab saved a different version/.test(document.getElementById("offer").textContent));
+  await second.page.selectOption("#files", { label: "pong (2)" });
+  const kept = await w(() => keptFiles());
+  check("a tab that leaves a file another tab saved meanwhile keeps its own version as a new file",
+    kept.some((f) => f.name === "my game" && f.source.includes("; first again") && !f.source.includes("; second again")) &&
+    kept.some((f) => f.name === "my game (4)" && f.source.includes("; second again")), JSON.stringify(kept.map((f) => f.name)));
   await second.page.close();
   // A full storage: the save fails with a message, the work stays; once
   // there is room again, it is saved.
@@ -1066,6 +1116,220 @@ sprite: db 0, 0, 0, 0
   await context.close();
 }
 
+// 14. Every road through the timeline's snapshots, counts past 2^31 too:
+//    a hold far ahead, holds in the past (a replay), seeks back to the
+//    first snapshot and forth, steps, a key pressed on the display past
+//    2^31, and counts the machine refuses.
+{
+  const { page, context } = await openWorkbench();
+  // Instruction i reads the highest key held into V1 (i % 3 = 0), adds 1 to
+  // V0 (i % 3 = 1) or jumps back (i % 3 = 2).
+  const loop = "loop:\n LD V1, K\n ADD V0, 1\n JP loop\n";
+  const loopBytes = asm(loop).bytes;
+  const w = (body, arg) => wb(page, body, arg);
+  const seen = () => w(() => window.korvelleWorkbench.state());
+  // The loop's state after n instructions, with key held from `from` on
+  // (and nothing before): the model checks counts past korvelle-run's reach
+  // in a test's time.
+  const model = (n, key, from) => {
+    const lastRead = 3 * Math.floor((n - 1) / 3);
+    return { count: n, V0: Math.floor((n + 1) / 3) % 256, PC: 0x200 + 2 * (n % 3), V1: lastRead >= from ? key : 0 };
+  };
+  const brief = (s) => ({ count: s.count, V0: s.V[0], PC: s.PC, V1: s.V[1] });
+  await w((text) => (window.korvelleWorkbench.setSource(text), window.korvelleWorkbench.step(3)), loop);
+  await w(() => window.korvelleWorkbench.hold("1", 2 ** 31));
+  check("a hold far ahead (at 2^31) leaves the machine where it stood", same(brief(await seen()), model(3, 0, 0)),
+    JSON.stringify(brief(await seen())));
+  await w(() => window.korvelleWorkbench.hold("2", 0, 1));
+  const replayed = await seen();
+  check("a hold in the past is replayed up to the count the machine stood at", replayed.count === 3 &&
+    same(machineFields(replayed), runner(loopBytes, 3, 1, [{ keys: "2", from: 0, to: 1 }]).state), JSON.stringify(brief(replayed)));
+  await w(() => window.korvelleWorkbench.seek(0));
+  check("a seek to 0 finds the first snapshot", (await seen()).count === 0);
+  await w(() => window.korvelleWorkbench.step(1));
+  check("and a step from there runs the first instruction with its key", same(brief(await seen()), { count: 1, V0: 0, PC: 0x202, V1: 2 }));
+  // Past 2^31 (a few seconds at fast).
+  const far = 2 ** 31 + 7;
+  await w((n) => window.korvelleWorkbench.step(n), far - 1);
+  const there = await seen();
+  check("a step past 2^31 counts exactly", same(brief(there), model(far, 1, 2 ** 31)), JSON.stringify(brief(there)));
+  check("and the command line says so", (await w(() => window.korvelleWorkbench.runnerCommand())).includes(`--steps ${far} `));
+  await w(() => window.korvelleWorkbench.hold("3", 2 ** 31 + 2));
+  check("a hold in the past of a run past 2^31 is replayed there", same(brief(await seen()), model(far, 3, 2 ** 31 + 2)),
+    JSON.stringify(brief(await seen())));
+  for (const target of [5, 2 ** 31 + 3, 2 ** 31 - 1, far]) {
+    await w((n) => window.korvelleWorkbench.seek(n), target);
+    const s = await seen();
+    const lastRead = 3 * Math.floor((target - 1) / 3);
+    const key = lastRead >= 2 ** 31 + 2 ? 3 : lastRead >= 2 ** 31 ? 1 : 2;
+    check(`seek(${target}) in a run past 2^31`, same(brief(s), { ...model(target, 0, 0), V1: key }), JSON.stringify(brief(s)));
+  }
+  await page.focus("#display");
+  await page.keyboard.down("KeyW");
+  await w(() => window.korvelleWorkbench.step(3));
+  await page.keyboard.up("KeyW");
+  check("a key pressed on the display past 2^31 is recorded at its count",
+    (await page.textContent("#holds")).includes(`5@${far}-${far + 3}`), await page.textContent("#holds"));
+  const afterKey = await seen();
+  check("and read by the program", afterKey.count === far + 3 && afterKey.V[1] === 5, JSON.stringify(brief(afterKey)));
+  for (const target of [far + 1, 100, far + 3]) {
+    await w((n) => window.korvelleWorkbench.seek(n), target);
+    check(`later seeks land where asked: ${target}`, (await seen()).count === target);
+  }
+  const refused = await w(() => ["1.5", "-1", String(2 ** 53 + 2)].map((n) => {
+    try {
+      window.korvelleWorkbench.step(Number(n));
+      return "taken";
+    } catch (error) {
+      return error instanceof Error ? "refused" : "thrown";
+    }
+  }));
+  check("step refuses a count that is not a whole number of 0..2^53 with an Error",
+    same(refused, ["refused", "refused", "refused"]) && (await seen()).count === far + 3, JSON.stringify(refused));
+  await context.close();
+}
+
+// 15. The machine module's boundary, on an instance of its own: counts cross
+//    as numbers and every one that is not a whole number of 0..2^53 is
+//    refused; a replay can be done in slices.
+{
+  const { page, context } = await openWorkbench();
+  const loopBytes = asm("loop:\n LD V1, K\n ADD V0, 1\n JP loop\n").bytes;
+  const result = await wb(page, async (rom) => {
+    const m = await createWorkbenchModule();
+    const c = (name, args) => m.ccall(name, "number", args.map(() => "number"), args);
+    const at = m._malloc(rom.length);
+    m.HEAPU8.set(rom, at);
+    c("wbLoad", [at, rom.length]);
+    const bad = [NaN, Infinity, -1, 1.5, 2 ** 53 + 2, -0.5];
+    const out = {
+      run: bad.map((n) => c("wbRun", [n, 0])),
+      seek: bad.map((n) => c("wbSeek", [n])),
+      hold: [c("wbAddHold", [16, 0, -1]), c("wbAddHold", [-1, 0, -1]), c("wbAddHold", [1, 5, 5]), c("wbAddHold", [1, 1.5, -1]),
+        c("wbAddHold", [1, 0, 2 ** 53 + 2]), c("wbReleaseHold", [1, -1]), c("wbForgetHoldsFrom", [NaN])],
+      seed: [c("wbSetSeed", [-1]), c("wbSetSeed", [2 ** 32]), c("wbSetSeed", [0.5]), c("wbSetSeed", [4294967295])],
+      holdsAfterRefusals: m.ccall("wbHolds", "string", [], []),
+      countAfterRefusals: c("wbCount", []),
+    };
+    c("wbRun", [30000, 0]);
+    // A hold in the past: the machine goes back to a snapshot and says
+    // where it stood; slices of 1000 bring it back.
+    out.back = c("wbAddHold", [7, 2, -1]);
+    out.wentTo = c("wbCount", []);
+    out.slices = [];
+    for (let i = 0; i < 100 && c("wbCount", []) < out.back; i++) out.slices.push(c("wbSeekSlice", [out.back, 1000]));
+    out.v1 = m.HEAPU16[c("wbRegisters", []) / 2 + 1];
+    out.furthest = c("wbFurthest", []);
+    return out;
+  }, loopBytes);
+  check("wbRun refuses counts that are not whole numbers of 0..2^53 (-1) and runs nothing",
+    result.run.every((r) => r === -1) && result.countAfterRefusals === 0, JSON.stringify(result.run));
+  check("wbSeek refuses them too (0)", result.seek.every((r) => r === 0), JSON.stringify(result.seek));
+  check("the hold functions refuse keys past 0..15, empty holds and bad counts (-1), keeping no hold",
+    result.hold.every((r) => r === -1) && result.holdsAfterRefusals === "[]", JSON.stringify(result));
+  check("wbSetSeed takes 0..4294967295 only", same(result.seed, [0, 0, 0, 1]), JSON.stringify(result.seed));
+  check("a hold in the past puts the machine back at a snapshot (here the first) and returns the count it stood at",
+    result.back === 30000 && result.wentTo === 0, JSON.stringify(result));
+  check("wbSeekSlice replays at most the slice asked for, and reaches the count with the new hold in force",
+    same(result.slices, Array.from({ length: 30 }, (_, i) => 1000 * (i + 1))) && result.v1 === 7 && result.furthest === 30000,
+    JSON.stringify(result.slices));
+  await context.close();
+}
+
+// 16. Run back, on the module: to the latest breakpoint hit, frame, and
+//    change of a register, I, DT or a memory byte before the current count,
+//    each in slices too, against the moments found by stepping forward one
+//    instruction at a time in a second instance from the start.
+{
+  const { page, context } = await openWorkbench();
+  // Bricks writes memory as it plays (the bricks, the balls, the score's digits).
+  const bricksBytes = asm(readFileSync(join(romSource, "bricks.asm"), "utf8")).bytes;
+  const result = await wb(page, async (rom) => {
+    const open = async () => {
+      const m = await createWorkbenchModule();
+      const c = (name, args) => m.ccall(name, "number", args.map(() => "number"), args);
+      const at = m._malloc(rom.length);
+      m.HEAPU8.set(rom, at);
+      c("wbSetSeed", [5]);
+      c("wbLoad", [at, rom.length]);
+      for (const [key, from, to] of [[7, 500, 900], [9, 1500, 2600], [4, 3000, 3400], [7, 9000, 9500]]) c("wbAddHold", [key, from, to]);
+      const registers = () => m.HEAPU16.slice(c("wbRegisters", []) / 2, c("wbRegisters", []) / 2 + 20);
+      const memory = () => m.HEAPU8.slice(c("wbMemory", []), c("wbMemory", []) + 4096);
+      return { c, registers, memory };
+    };
+    const end = 20000;
+    // Forward, one instruction at a time: the state before each.
+    const forward = await open();
+    const states = [];
+    let lastMemory = forward.memory();
+    const memoryChanges = new Map();
+    for (let m = 0; m <= end; m++) {
+      const r = forward.registers();
+      const pc = r[17];
+      const mem = forward.memory();
+      const word = (mem[pc] << 8) | mem[pc + 1];
+      states.push({ r: Array.from(r), draws: word >> 12 === 0xd || (word & 0xf0ff) === 0x00e0 });
+      for (let a = 0; a < 4096; a++) if (mem[a] !== lastMemory[a]) memoryChanges.set(a, [...(memoryChanges.get(a) ?? []), m]);
+      lastMemory = mem;
+      if (m < end) forward.c("wbRun", [1, 0]);
+    }
+    const breakpointAt = states[12345].r[17];
+    const latest = (test, before = end) => {
+      for (let m = before - 1; m >= 0; m--) if (test(m)) return m;
+      return null;
+    };
+    const changedAt = (index) => (m) => m > 0 && states[m].r[index] !== states[m - 1].r[index];
+    // The byte whose last change came latest, and a font byte, never written.
+    const address = [...memoryChanges.entries()].sort((a, b) => b[1].at(-1) - a[1].at(-1))[0]?.[0] ?? -1;
+    const cases = [
+      ["breakpoint", 0, 0, (m) => states[m].r[17] === breakpointAt],
+      ["frame", 1, 0, (m) => m > 0 && states[m - 1].draws],
+      ["VF", 2, 15, changedAt(15)],
+      ["V3", 2, 3, changedAt(3)],
+      ["I", 2, 16, changedAt(16)],
+      ["DT", 2, 17, changedAt(19)],  // wbRegisters: V0..VF, I, PC, SP, DT
+      ["a memory byte", 3, address, (m) => memoryChanges.get(address)?.includes(m) ?? false],
+      ["a byte never written", 3, 0x10, () => false],
+    ];
+    const back = await open();
+    back.c("wbSetBreakpoint", [breakpointAt, 1]);
+    back.c("wbRun", [end, 0]);
+    const out = [];
+    for (const [name, kind, which, test] of cases) {
+      const expected = latest(test);
+      // In slices of 3000 instructions, going on from where each stopped.
+      let found = -3;
+      let slices = 0;
+      for (let before = end; found === -3; before = back.c("wbRunBackReached", []), slices++) {
+        found = back.c("wbRunBack", [kind, which, before, 3000]);
+      }
+      const stood = back.c("wbCount", []);
+      const same = found >= 0 && JSON.stringify(Array.from(back.registers())) === JSON.stringify(states[found].r);
+      // Once more from there: the one before.
+      const again = found >= 0 ? back.c("wbRunBack", [kind, which, found, 2 ** 53]) : null;
+      const expectedAgain = found >= 0 ? latest(test, found) : null;
+      out.push({ name, expected, found, stood, same, slices, again, expectedAgain });
+      back.c("wbSeek", [end]);
+    }
+    return { out, address, refused: [back.c("wbRunBack", [4, 0, 5, 10]), back.c("wbRunBack", [2, 18, 5, 10]),
+      back.c("wbRunBack", [3, 4096, 5, 10]), back.c("wbRunBack", [1, 0, end + 1, 10]), back.c("wbRunBack", [1, 0, 1.5, 10])],
+      countAfter: back.c("wbCount", []) };
+  }, bricksBytes);
+  check("the game wrote memory in the run, for the memory byte's case", result.address >= 0);
+  for (const r of result.out) {
+    const wanted = r.expected === null ? -2 : r.expected;
+    check(`run back in Bricks to the latest ${r.name} before 20000 finds it (${r.expected})`, r.found === wanted &&
+      (r.found < 0 ? r.stood === 20000 : r.stood === r.found && r.same), JSON.stringify(r));
+    if (r.found >= 0) {
+      check(`and again, the one before it (${r.expectedAgain})`, r.again === (r.expectedAgain ?? -2), JSON.stringify(r));
+    }
+  }
+  check("some run back took several slices", result.out.some((r) => r.slices > 1), JSON.stringify(result.out.map((r) => r.slices)));
+  check("run back refuses unknown kinds, registers and addresses, and counts past the machine's",
+    result.refused.every((r) => r === -1) && result.countAfter === 20000, JSON.stringify(result));
+  await context.close();
+}
+
 // korvelle-run's trace of a run: [{ address, word }] of each instruction,
 // counted from 0.
 function traceOf(romBytes, steps, seed, holds) {
@@ -1078,7 +1342,7 @@ function traceOf(romBytes, steps, seed, holds) {
     .map(([, address, word]) => ({ address: parseInt(address, 16), word }));
 }
 
-// 13. Aids while writing: the list of labels and constants from the
+// 17. Aids while writing: the list of labels and constants from the
 //     assembly's symbols and its three ways to go (the definition, the
 //     address in memory and the disassembly, a breakpoint); the hover on a
 //     mnemonic; completion; the sprite editor writing bytes back; axe-core
@@ -1229,7 +1493,7 @@ function traceOf(romBytes, steps, seed, holds) {
   await context.close();
 }
 
-// 14. Run back on the page, against korvelle-run stepping forward from the
+// 18. Run back on the page, against korvelle-run stepping forward from the
 //     start: for several games, seeds and keys, the moment each kind of run
 //     back finds is the one korvelle-run's trace and registers say: the
 //     last state before now at a breakpoint, the state just after the last
@@ -1406,100 +1670,6 @@ function traceOf(romBytes, steps, seed, holds) {
     }, bad);
     check(`watch("${bad}") is refused, saying what it takes`, /^watch takes/.test(said), said);
   }
-  await context.close();
-}
-
-// 9. Run back, on the module: to the latest breakpoint hit, frame, and
-//    change of a register, I, DT or a memory byte before the current count,
-//    each in slices too, against the moments found by stepping forward one
-//    instruction at a time in a second instance from the start.
-{
-  const { page, context } = await openWorkbench();
-  // Bricks writes memory as it plays (the bricks, the balls, the score's digits).
-  const bricksBytes = asm(readFileSync(join(romSource, "bricks.asm"), "utf8")).bytes;
-  const result = await wb(page, async (rom) => {
-    const open = async () => {
-      const m = await createWorkbenchModule();
-      const c = (name, args) => m.ccall(name, "number", args.map(() => "number"), args);
-      const at = m._malloc(rom.length);
-      m.HEAPU8.set(rom, at);
-      c("wbSetSeed", [5]);
-      c("wbLoad", [at, rom.length]);
-      for (const [key, from, to] of [[7, 500, 900], [9, 1500, 2600], [4, 3000, 3400], [7, 9000, 9500]]) c("wbAddHold", [key, from, to]);
-      const registers = () => m.HEAPU16.slice(c("wbRegisters", []) / 2, c("wbRegisters", []) / 2 + 20);
-      const memory = () => m.HEAPU8.slice(c("wbMemory", []), c("wbMemory", []) + 4096);
-      return { c, registers, memory };
-    };
-    const end = 20000;
-    // Forward, one instruction at a time: the state before each.
-    const forward = await open();
-    const states = [];
-    let lastMemory = forward.memory();
-    const memoryChanges = new Map();
-    for (let m = 0; m <= end; m++) {
-      const r = forward.registers();
-      const pc = r[17];
-      const mem = forward.memory();
-      const word = (mem[pc] << 8) | mem[pc + 1];
-      states.push({ r: Array.from(r), draws: word >> 12 === 0xd || (word & 0xf0ff) === 0x00e0 });
-      for (let a = 0; a < 4096; a++) if (mem[a] !== lastMemory[a]) memoryChanges.set(a, [...(memoryChanges.get(a) ?? []), m]);
-      lastMemory = mem;
-      if (m < end) forward.c("wbRun", [1, 0]);
-    }
-    const breakpointAt = states[12345].r[17];
-    const latest = (test, before = end) => {
-      for (let m = before - 1; m >= 0; m--) if (test(m)) return m;
-      return null;
-    };
-    const changedAt = (index) => (m) => m > 0 && states[m].r[index] !== states[m - 1].r[index];
-    // The byte whose last change came latest, and a font byte, never written.
-    const address = [...memoryChanges.entries()].sort((a, b) => b[1].at(-1) - a[1].at(-1))[0]?.[0] ?? -1;
-    const cases = [
-      ["breakpoint", 0, 0, (m) => states[m].r[17] === breakpointAt],
-      ["frame", 1, 0, (m) => m > 0 && states[m - 1].draws],
-      ["VF", 2, 15, changedAt(15)],
-      ["V3", 2, 3, changedAt(3)],
-      ["I", 2, 16, changedAt(16)],
-      ["DT", 2, 17, changedAt(19)],  // wbRegisters: V0..VF, I, PC, SP, DT
-      ["a memory byte", 3, address, (m) => memoryChanges.get(address)?.includes(m) ?? false],
-      ["a byte never written", 3, 0x10, () => false],
-    ];
-    const back = await open();
-    back.c("wbSetBreakpoint", [breakpointAt, 1]);
-    back.c("wbRun", [end, 0]);
-    const out = [];
-    for (const [name, kind, which, test] of cases) {
-      const expected = latest(test);
-      // In slices of 3000 instructions, going on from where each stopped.
-      let found = -3;
-      let slices = 0;
-      for (let before = end; found === -3; before = back.c("wbRunBackReached", []), slices++) {
-        found = back.c("wbRunBack", [kind, which, before, 3000]);
-      }
-      const stood = back.c("wbCount", []);
-      const same = found >= 0 && JSON.stringify(Array.from(back.registers())) === JSON.stringify(states[found].r);
-      // Once more from there: the one before.
-      const again = found >= 0 ? back.c("wbRunBack", [kind, which, found, 2 ** 53]) : null;
-      const expectedAgain = found >= 0 ? latest(test, found) : null;
-      out.push({ name, expected, found, stood, same, slices, again, expectedAgain });
-      back.c("wbSeek", [end]);
-    }
-    return { out, address, refused: [back.c("wbRunBack", [4, 0, 5, 10]), back.c("wbRunBack", [2, 18, 5, 10]),
-      back.c("wbRunBack", [3, 4096, 5, 10]), back.c("wbRunBack", [1, 0, end + 1, 10]), back.c("wbRunBack", [1, 0, 1.5, 10])],
-      countAfter: back.c("wbCount", []) };
-  }, bricksBytes);
-  check("the game wrote memory in the run, for the memory byte's case", result.address >= 0);
-  for (const r of result.out) {
-    const wanted = r.expected === null ? -2 : r.expected;
-    check(`run back in Bricks to the latest ${r.name} before 20000 finds it (${r.expected})`, r.found === wanted &&
-      (r.found < 0 ? r.stood === 20000 : r.stood === r.found && r.same), JSON.stringify(r));
-    if (r.found >= 0) {
-      check(`and again, the one before it (${r.expectedAgain})`, r.again === (r.expectedAgain ?? -2), JSON.stringify(r));
-    }
-  }
-  check("some run back took several slices", result.out.some((r) => r.slices > 1), JSON.stringify(result.out.map((r) => r.slices)));
-  check("run back refuses unknown kinds, registers and addresses, and counts past the machine's",
-    result.refused.every((r) => r === -1) && result.countAfter === 20000, JSON.stringify(result));
   await context.close();
 }
 

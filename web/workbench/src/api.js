@@ -73,7 +73,13 @@ export function installApi(page) {
     hold: (keys, from, to) => hold(page, keys, from, to),
     clearHolds: plain("clearHolds", () => changeHolds(page, () => page.machine.clearHoldsBack())),
     reset: plain("reset", () => reset(page)),
-    step: (n = 1) => step(page, checks.count(n, "step: n")),
+    step: (n = 1) => {
+      const steps = checks.count(n, "step: n");
+      const count = page.machine.count();
+      if (steps > checks.mostCount - count)
+        throw new Error(`step: the run stands at ${count} instructions; ${steps} more would pass ${checks.mostCount}, the most the workbench counts`);
+      return step(page, steps);
+    },
     stepToFrame: plain("stepToFrame", () => stepToFrame(page)),
     run: (until) => run(page, until === undefined ? undefined : checks.count(until, "run: until (left out: no end)")),
     pause: plain("pause", () => pause(page)),

@@ -119,7 +119,7 @@ export function showFile(page, file) {
 // A source opened from elsewhere (an example, a file from the disk, a
 // share link) becomes a new file of its own, so that no file is replaced.
 export function openAsNewFile(page, name, source) {
-  flushSave(page);
+  leaveFile(page);
   try {
     showFile(page, createFile({ name, source }));
     return true;
@@ -137,6 +137,20 @@ const storageWhy = (error) => (error.name === "QuotaExceededError" ? "the browse
 // Saves now what waits to be saved, and says if it failed.
 export function flushSave(page) {
   afterSave(page, save(page));
+}
+
+// Before another file opens: what this tab holds is saved, and when another
+// tab saved a different version meanwhile, this one is kept as a new file
+// beside it rather than left behind.
+function leaveFile(page) {
+  const result = save(page);
+  if (!result.conflict) return afterSave(page, result);
+  try {
+    const kept = createFile({ name: page.name, source: page.editor.state.doc.toString(), seed: page.seed, breakpoints: breakpointLines(page) });
+    status(page, `Another tab had saved a different version of ${page.name}: this tab's is kept as ${kept.name}.`);
+  } catch (error) {
+    status(page, `This tab's version of ${page.name} could not be kept (${storageWhy(error)}).`);
+  }
 }
 
 function afterSave(page, result) {
@@ -168,8 +182,13 @@ export function loadTheirs(page) {
   if (file) showFile(page, file);
 }
 export function keepMine(page) {
-  openAsNewFile(page, page.name, page.editor.state.doc.toString());
-  status(page, `This version is kept as ${page.name}.`);
+  const breakpoints = breakpointLines(page);
+  // This tab's version leaves its file as it is, and goes to a new one.
+  page.file = null;
+  if (openAsNewFile(page, page.name, page.editor.state.doc.toString())) {
+    for (const line of breakpoints) placeBreakpoint(page, line, true);
+    status(page, `This version is kept as ${page.name}.`);
+  }
 }
 
 // The list of files kept, the one open chosen.
@@ -219,7 +238,7 @@ export function setUpFiles(page) {
   $("files").addEventListener("change", () => {
     const file = $("files").value && readFile($("files").value);
     if (!file) return;
-    flushSave(page);
+    leaveFile(page);
     showFile(page, file);
     status(page, `Opened ${file.name}.`);
   });

@@ -1,11 +1,9 @@
 // Pictures of the run: a PNG of the display, and an animated GIF of the
 // last 5 seconds replayed from the timeline.
 import { encodeGif } from "./gif.js";
-import { $, playRate } from "./state.js";
+import { $, playRate, sameBytes } from "./state.js";
 import { stopAll } from "./run.js";
 import { updateViews } from "./views.js";
-
-const sameBytes = (a, b) => a.length === b.length && a.every((v, i) => v === b[i]);
 
 export function pngBlob() {
   return new Promise((resolve) => $("display").toBlob(resolve, "image/png"));

@@ -5,15 +5,13 @@
 // ends a replay, before it acts.
 import { applyBreakpoints } from "./breakpoints.js";
 import { mostCount } from "./checks.js";
-import { hex, playRate, status } from "./state.js";
+import { hex, playRate, sameBytes, status } from "./state.js";
 import { lineOf, snapshotOf, updateViews, whereText } from "./views.js";
 
 // How far Step to frame looks for the end of a frame's wait.
 export const frameSearch = 1000000;
 // A replay slice takes about this long, and the page answers in between.
 const replaySliceMs = 50;
-
-const sameBytes = (a, b) => a.length === b.length && a.every((v, i) => v === b[i]);
 
 // Loads the last assembly into the machine, a fresh run.
 export function loadAssembled(page) {
@@ -212,7 +210,9 @@ function replaySlice(page) {
   if (!replay) return;
   const m = page.machine;
   const began = performance.now();
-  while (performance.now() - began < replaySliceMs && m.count() < replay.target) {
+  // Eight pieces at most, so that a slice ends even where the clock does
+  // not move (a page whose clock a test holds still).
+  for (let piece = 0; piece < 8 && performance.now() - began < replaySliceMs && m.count() < replay.target; piece++) {
     const sliceStart = performance.now();
     m.seekSlice(replay.target, replay.slice);
     const took = performance.now() - sliceStart;

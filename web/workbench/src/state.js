@@ -7,6 +7,8 @@ export const hex = (value, digits) => value.toString(16).toUpperCase().padStart(
 // A count as the page shows it in prose: with thousands marks.
 export const counted = (n) => n.toLocaleString("en");
 
+export const sameBytes = (a, b) => a.length === b.length && a.every((v, i) => v === b[i]);
+
 // The program's rate, as korvelle-run counts it: 500 instructions a second.
 export const playRate = 0.5;
 
@@ -45,8 +47,19 @@ export function createPage(machine) {
     memoryBefore: new Uint8Array(4096),
     // The keypad keys held down now, by the keyboard or the pointer.
     heldKeys: new Set(),
-    // The editor line marked as PC's, or null.
+    // The editor line marked as PC's, or null, and the frame that scrolls
+    // it into view.
     shownPcLine: null,
+    pcScroll: 0,
+    // The file this tab has open, as kept: { id, version }, or null when
+    // the browser refused to keep it; the timer of its next save; what
+    // hears how a save went (files.js).
+    file: null,
+    saveTimer: 0,
+    afterSave: null,
+    saveFailed: false,
+    // Another tab's version of the file, while the page offers it.
+    conflict: null,
     // What the status line says besides the machine's state: the last
     // message of an action.
     message: "",

@@ -133,17 +133,16 @@ export function opened(id) {
 
 // Saves a moment after the last change; page.afterSave, when set, hears
 // how it went.
-let saveTimer = 0;
 export function scheduleSave(page) {
-  clearTimeout(saveTimer);
-  saveTimer = setTimeout(() => page.afterSave?.(save(page)), 300);
+  clearTimeout(page.saveTimer);
+  page.saveTimer = setTimeout(() => page.afterSave?.(save(page)), 300);
 }
 
 // The page's file as it stands, kept: { ok } or { ok: false, why } with the
 // reason in words, or { ok: false, conflict } when another tab saved the
 // file since this tab read it.
 export function save(page) {
-  clearTimeout(saveTimer);
+  clearTimeout(page.saveTimer);
   const file = page.file;
   if (!file) return { ok: true };
   const record = {

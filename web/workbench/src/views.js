@@ -183,7 +183,6 @@ function showKeys(page) {
 }
 
 // PC's line marked in the editor; scrolled into view when paused.
-let pcScroll = 0;
 function markPcLine(page, pc) {
   const editor = page.editor;
   const found = lineOf(page, pc);
@@ -195,9 +194,9 @@ function markPcLine(page, pc) {
   // The mark is set at once; scrolling a far line into view costs the
   // editor a layout of its own, so it waits for the next frame, and only
   // the last of several moves in one frame is scrolled to.
-  cancelAnimationFrame(pcScroll);
+  cancelAnimationFrame(page.pcScroll);
   if (pos === null || page.running) return;
-  pcScroll = requestAnimationFrame(() => {
+  page.pcScroll = requestAnimationFrame(() => {
     if (page.shownPcLine !== null && page.shownPcLine <= editor.state.doc.lines) {
       editor.dispatch({ effects: EditorView.scrollIntoView(editor.state.doc.line(page.shownPcLine).from, { y: "nearest" }) });
     }
