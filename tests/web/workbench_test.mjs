@@ -1646,6 +1646,31 @@ function traceOf(romBytes, steps, seed, holds) {
   check("the button runs back to V0's last change, and the watch list shows V0 there",
     byButton.count === 49 && (await w(() => window.korvelleWorkbench.watches().at(-1))).value === "19" &&
     (await page.textContent("#watches")).includes("V0 = 19"), JSON.stringify({ count: byButton.count }));
+  // A long run is searched in slices, the page answering in between; a
+  // control that moves the machine ends the search where it began.
+  const long = await w(async () => {
+    const wbk = window.korvelleWorkbench;
+    wbk.setSource("        ld ve, 1\nloop:   add v0, 1\n        jp loop\n", "long");
+    wbk.step(10000000);
+    const said = [];
+    const watcher = new MutationObserver(() => said.push(wbk.status()));
+    watcher.observe(document.getElementById("status"), { subtree: true, childList: true, characterData: true });
+    let answered = 0;
+    const ticker = setInterval(() => answered++, 0);
+    const found = await wbk.runBack("VE");
+    clearInterval(ticker);
+    const at = wbk.state().count;
+    wbk.seek(10000000);
+    const searching = wbk.runBack("VE");
+    wbk.step(1);
+    const ended = await searching;
+    watcher.disconnect();
+    return { found, at, answered, progress: said.some((t) => /Running back: searched back to instruction/.test(t)),
+      ended, after: wbk.state().count, status: wbk.status() };
+  });
+  check("a run back through 10,000,000 instructions goes in slices with the progress in the status, and finds the change at the start",
+    long.found === 1 && long.at === 1 && long.progress && long.answered > 0, JSON.stringify(long));
+  check("Step during a run back ends it where it began, then steps", long.ended === null && long.after === 10000001, JSON.stringify(long));
   // Arguments, checked as every function of the interface checks them.
   for (const bad of [[], ["vg"], [4096], [-1], [1.5], ["0x300"], ["breakpoint", 1], [null], [[1]], [7n]]) {
     const said = await w((args) => {
