@@ -286,7 +286,6 @@ struct Session {
 };
 
 Session g_session;
-
 Assembled g_assembled;
 std::string g_text;
 std::uint16_t g_registers[36];

@@ -6,6 +6,7 @@
 import { autocompletion } from "@codemirror/autocomplete";
 import { StateEffect } from "@codemirror/state";
 import { EditorView, hoverTooltip } from "@codemirror/view";
+import { registerNames } from "./run_back.js";
 
 const wordPattern = /[A-Za-z_.][A-Za-z0-9_.]*/g;
 
@@ -55,7 +56,7 @@ function mnemonicHover(page) {
 
 // The registers and operand names an operand may be, as the assembler
 // takes them.
-const registerNames = [...Array.from({ length: 16 }, (_, i) => `V${i.toString(16).toUpperCase()}`), "I", "[I]", "DT", "K", "F", "B"];
+const operandNames = [...registerNames, "[I]", "K", "F", "B"];
 
 // A name offered in the case the writer types: a word typed in lower case
 // gets the mnemonic or register in lower case.
@@ -87,7 +88,7 @@ function completions(page) {
     }
     const symbols = page.assembled.symbols ?? [];
     const options = [
-      ...registerNames.map((name) => ({ label: inCase(name, text), type: "variable", detail: "register" })),
+      ...operandNames.map((name) => ({ label: inCase(name, text), type: "variable", detail: "register" })),
       ...symbols.map((s) => ({
         label: s.name, type: s.kind === "label" ? "function" : "constant",
         detail: `${s.kind} = 0x${s.value.toString(16).toUpperCase()}, line ${s.line}`,
