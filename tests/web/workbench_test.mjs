@@ -1664,13 +1664,22 @@ function traceOf(romBytes, steps, seed, holds) {
     const searching = wbk.runBack("VE");
     wbk.step(1);
     const ended = await searching;
+    const after = wbk.state().count;
+    // A change of keys back in the run, while it searches: the search ends.
+    const searchingAgain = wbk.runBack("VE");
+    wbk.hold("5", 100, 200);
+    const endedByKeys = await searchingAgain;
+    const keysStatus = wbk.status();
     watcher.disconnect();
     return { found, at, answered, progress: said.some((t) => /Running back: searched back to instruction/.test(t)),
-      ended, after: wbk.state().count, status: wbk.status() };
+      ended, after, endedByKeys, keysStatus };
   });
   check("a run back through 10,000,000 instructions goes in slices with the progress in the status, and finds the change at the start",
     long.found === 1 && long.at === 1 && long.progress && long.answered > 0, JSON.stringify(long));
   check("Step during a run back ends it where it began, then steps", long.ended === null && long.after === 10000001, JSON.stringify(long));
+  check("a change of keys back in the run ends a run back, saying so", long.endedByKeys === null &&
+    /The run back ended: a change of keys changed the run it searched/.test(long.keysStatus), JSON.stringify(long));
+  await w(() => (window.korvelleWorkbench.cancelReplay(), window.korvelleWorkbench.clearHolds()));
   // Arguments, checked as every function of the interface checks them.
   for (const bad of [[], ["vg"], [4096], [-1], [1.5], ["0x300"], ["breakpoint", 1], [null], [[1]], [7n]]) {
     const said = await w((args) => {

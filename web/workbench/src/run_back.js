@@ -94,6 +94,14 @@ export function runBack(page, target) {
     let next = 0;
     let before = here;
     const slice = () => {
+      // Between slices the machine stands where the search began; a change
+      // of keys back in the run moves it, and ends the search.
+      if (m.count() !== here) {
+        page.backSearch = null;
+        status(page, "The run back ended: a change of keys changed the run it searched.");
+        resolve(null);
+        return;
+      }
       const began = performance.now();
       while (next < whichs.length && performance.now() - began < sliceMs) {
         const found = m.runBackSlice(BACK_TO[target.kind], whichs[next], before, backSlice);
