@@ -1350,6 +1350,383 @@ sprite: db 0, 0, 0, 0
   await context.close();
 }
 
+// korvelle-run's trace of a run: [{ address, word }] of each instruction,
+// counted from 0.
+function traceOf(romBytes, steps, seed, holds) {
+  const rom = join(scratch, "trace.ch8");
+  writeFileSync(rom, Buffer.from(romBytes));
+  const args = [rom, "--steps", String(steps), "--seed", String(seed), "--trace"];
+  for (const h of holds) args.push("--hold", `${h.keys}@${h.from}${h.to >= 0 ? `-${h.to}` : ""}`);
+  return execFileSync(join(tools, "korvelle-run"), args, { maxBuffer: 1 << 28 }).toString().split("\n")
+    .map((line) => line.match(/^([0-9A-F]{4})  ([0-9A-F]{4})  /)).filter(Boolean)
+    .map(([, address, word]) => ({ address: parseInt(address, 16), word }));
+}
+
+// 17. Aids while writing: the list of labels and constants from the
+//     assembly's symbols and its three ways to go (the definition, the
+//     address in memory and the disassembly, a breakpoint); the hover on a
+//     mnemonic; completion; the sprite editor writing bytes back; axe-core
+//     in light and dark.
+{
+  const { page, context } = await openWorkbench();
+  const w = (body, arg) => wb(page, body, arg);
+  const pong = readFileSync(join(romSource, "pong.asm"), "utf8");
+  await w((text) => window.korvelleWorkbench.setSource(text, "pong"), pong);
+  const symbols = await w(() => window.korvelleWorkbench.symbols());
+  const lines = pong.split("\n");
+  const defines = (s) => new RegExp(`^\\s*${s.name.replace(/\./g, "\\.")}\\s*(:|=|equ\\b)`, "i").test(lines[s.line - 1]);
+  check("symbols() gives each name, value, kind and the source line that defines it", symbols.length > 10 &&
+    symbols.every((s) => typeof s.value === "number" && ["label", "constant"].includes(s.kind) && defines(s)) &&
+    symbols.some((s) => s.kind === "label") && symbols.some((s) => s.kind === "constant"), JSON.stringify(symbols.slice(0, 5)));
+  // A label's value is an address korvelle-run's trace runs through.
+  const bytes = asm(pong).bytes;
+  const trace = traceOf(bytes, 3000, 1, []);
+  const executed = symbols.filter((s) => s.kind === "label" && trace.some((t) => t.address === s.value));
+  check("the labels that korvelle-run's trace runs through are at their symbols' values", executed.length >= 3, JSON.stringify(executed));
+  const rows = await page.$$eval("#symbols tbody tr", (trs) => trs.map((tr) => [...tr.cells].slice(0, 5).map((c) => c.textContent)));
+  check("the list shows every symbol with its kind, value and line, in the assembly's order", same(rows,
+    symbols.map((s) => [s.name, s.kind, `0x${s.value.toString(16).toUpperCase().padStart(3, "0")}`, String(s.value), String(s.line)])),
+    JSON.stringify(rows.slice(0, 3)));
+  // The definition: the cursor goes to its line.
+  const label = executed[executed.length - 1];
+  await page.click(`#symbols tr[data-name="${label.name}"] td:first-child button`);
+  const active = await page.evaluate(() => document.querySelector(".cm-activeLine")?.textContent ?? "");
+  check(`a click on ${label.name} goes to its definition, line ${label.line}`, active === lines[label.line - 1], active);
+  // The address in memory and the disassembly.
+  await page.click(`#symbols tr[data-name="${label.name}"] button:text("Memory")`);
+  const look = await page.evaluate(() => ({
+    memory: document.querySelector("#memory .look")?.parentElement.textContent.slice(0, 3),
+    dis: document.querySelector("#disassembly .look, #disassembly .pc")?.textContent ?? "",
+    disText: document.getElementById("disassembly").textContent,
+  }));
+  const at = label.value.toString(16).toUpperCase().padStart(3, "0");
+  check("Memory marks the address in the memory view and centres the disassembly on it",
+    look.memory === at.slice(0, 2) + "0" && look.disText.includes(` ${at}  `), JSON.stringify(look));
+  // A breakpoint there: Run stops before it.
+  await page.click(`#symbols tr[data-name="${label.name}"] button:text("Breakpoint")`);
+  const marked = await w(() => window.korvelleWorkbench.breakpoints());
+  const pressed = await page.getAttribute(`#symbols tr[data-name="${label.name}"] button:text("Breakpoint")`, "aria-pressed");
+  await w(() => (window.korvelleWorkbench.reset(), window.korvelleWorkbench.setSpeed("fast"), window.korvelleWorkbench.run()));
+  await untilPaused(page);
+  const stoppedAt = await w(() => window.korvelleWorkbench.state());
+  const firstHit = trace.findIndex((t) => t.address === label.value);
+  check(`Breakpoint on ${label.name} sets one that stops Run before the instruction at 0x${at}, as korvelle-run's trace reaches it first`,
+    marked.length === 1 && pressed === "true" && stoppedAt.PC === label.value && stoppedAt.count === firstHit,
+    JSON.stringify({ marked, pressed, pc: stoppedAt.PC, count: stoppedAt.count, firstHit }));
+  await page.click(`#symbols tr[data-name="${label.name}"] button:text("Breakpoint")`);
+  check("a second click clears it", (await w(() => window.korvelleWorkbench.breakpoints())).length === 0);
+
+  // The hover on a mnemonic: every form's description from the table.
+  await w(() => window.korvelleWorkbench.setSource("start:  ld v0, dt\n        drw v0, v1, 5\nld_it:  jp start\n", "aids"));
+  const hoverOn = async (text, nth = 0) => {
+    await page.waitForFunction(({ text, nth }) =>
+      [...document.querySelectorAll(".cm-line span")].filter((s) => s.textContent.trim() === text).length > nth, { text, nth });
+    const box = await page.evaluate(({ text, nth }) => {
+      const span = [...document.querySelectorAll(".cm-line span")].filter((s) => s.textContent.trim() === text)[nth];
+      const r = span.getBoundingClientRect();
+      return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
+    }, { text, nth });
+    await page.mouse.move(box.x, box.y);
+    return page.waitForSelector(".cm-tooltip-hover", { timeout: 3000 }).then((e) => e.textContent(), () => null);
+  };
+  const forms = await w(() => window.korvelleWorkbench.instructions().filter((f) => f.mnemonic === "LD"));
+  const shown = await hoverOn("ld");
+  check("a pointer resting on a mnemonic shows what each of its forms does on this machine, from the instruction table",
+    shown !== null && forms.length > 5 && forms.every((f) => shown.includes(`${f.mnemonic} ${f.operands} (${f.word}): ${f.description}`)) &&
+    /does not wait/i.test(shown), shown);
+  await page.mouse.move(0, 0);
+  await page.waitForSelector(".cm-tooltip-hover", { state: "detached", timeout: 3000 }).catch(() => {});
+  check("a register or a label named like a mnemonic gets none", (await hoverOn("v0")) === null && (await hoverOn("ld_it")) === null);
+  await page.mouse.move(0, 0);
+
+  // Completion: a label after a jump, a mnemonic in the writer's case, a register.
+  const complete = async (typed) => {
+    await page.click(".cm-content");
+    await page.keyboard.press("Control+End");
+    await page.keyboard.type(typed);
+    const list = await page.waitForSelector(".cm-tooltip-autocomplete", { timeout: 3000 }).then((e) => e.textContent(), () => null);
+    // The option chosen by a click (a key pressed at once as the list opens
+    // is the text's, as the list guards against keys meant for the text).
+    await page.click(".cm-tooltip-autocomplete li[aria-selected]");
+    const source = await w(() => window.korvelleWorkbench.source());
+    return { list, last: source.split("\n").at(-1).trim() };
+  };
+  await w(() => window.korvelleWorkbench.setSource("start:  cls\nloop:   jp loop\nSPEED = 3\n", "aids"));
+  const toLabel = await complete("\njp lo");
+  check("completion offers the program's labels after a mnemonic", toLabel.last === "jp loop", JSON.stringify(toLabel));
+  const toMnemonic = await complete("\ndr");
+  check("and mnemonics where a statement starts, in the case the writer types", toMnemonic.last === "drw", JSON.stringify(toMnemonic));
+  const toConstant = await complete(" v0, v1, SP");
+  check("constants too", toConstant.last === "drw v0, v1, SPEED", JSON.stringify(toConstant));
+  const toRegister = await complete("\nld vf");
+  check("and registers", toRegister.list?.includes("vf") && toRegister.last === "ld vf", JSON.stringify(toRegister));
+
+  // The sprite editor: the DB run under the cursor, toggled and written back
+  // in each operand's own number form.
+  const spriteSource = "SHAPE = 0x60\nstart:  ld i, ball\n        drw v0, v0, 4\nloop:   jp loop\nball:   db 0b01100000, 0x90 ; top\n        db 144, SHAPE\n";
+  await w((text) => window.korvelleWorkbench.setSource(text, "sprite"), spriteSource);
+  await page.click(".cm-line:nth-child(5)");
+  const grid = () => page.$$eval("#sprite-editor .sprite-row", (rs) => rs.map((r) =>
+    [...r.querySelectorAll(".pixel")].map((p) => (p.getAttribute("aria-pressed") === "true" ? "#" : ".")).join("")));
+  check("on a DB line the editor draws the whole run of DB lines as rows of 8 pixels",
+    same(await grid(), [".##.....", "#..#....", "#..#....", ".##....."]), JSON.stringify(await grid()));
+  const toggle = (row, pixel) => page.click(`#sprite-editor .sprite-row:nth-child(${row + 1}) .pixel:nth-child(${pixel + 2})`);
+  await toggle(0, 7);
+  await toggle(1, 0);
+  await toggle(2, 7);
+  await toggle(3, 0);
+  const edited = await w(() => window.korvelleWorkbench.source());
+  const wanted = spriteSource.replace("0b01100000, 0x90", "0b01100001, 0x10").replace("db 144, SHAPE", "db 145, 0b11100000");
+  check("a click toggles a pixel and writes the byte back into its DB line in the form it was written (a name as binary)",
+    edited === wanted, edited);
+  check("the ROM is korvelle-asm's of the edited source", same(await w(() => window.korvelleWorkbench.rom()), asm(wanted).bytes));
+  check("and the grid shows the bytes written", same(await grid(), [".##....#", "...#....", "#..#...#", "###....."]));
+  // Off the DB lines: the sprite at I, from its DB lines.
+  await w(() => (window.korvelleWorkbench.reset(), window.korvelleWorkbench.step(1)));
+  await page.click(".cm-line:nth-child(4)");
+  const what = await page.textContent("#sprite-editor-what");
+  check("elsewhere it shows the sprite at I, editable when DB lines made it", /sprite at I = 0x206, from its DB lines/.test(what) &&
+    (await grid()).length === 4 && (await page.locator("#sprite-editor .pixel:disabled").count()) === 0, what);
+  await w(() => window.korvelleWorkbench.setSource("        ld i, 0\nloop:   jp loop\n"));
+  await w(() => window.korvelleWorkbench.step(1));
+  check("the font's bytes at I are shown but not editable", (await page.locator("#sprite-editor .pixel:disabled").count()) === 15 * 8 &&
+    same((await grid())[0], "####...."));
+
+  // axe-core in light and in dark, with the list, the sprite editor, the
+  // watch list and a completion open.
+  await w((text) => window.korvelleWorkbench.setSource(text, "pong"), pong);
+  await w(() => window.korvelleWorkbench.watch("VF"));
+  await page.addScriptTag({ path: join(here, "node_modules/axe-core/axe.min.js") });
+  for (const scheme of ["light", "dark"]) {
+    await page.emulateMedia({ colorScheme: scheme });
+    await page.focus(".cm-content");
+    await page.keyboard.press("Control+End");
+    await page.keyboard.type("\n        jp ");
+    await page.keyboard.press("Control+Space");
+    await page.waitForSelector(".cm-tooltip-autocomplete", { timeout: 3000 }).catch(() => {});
+    const violations = await page.evaluate(async () => (await window.axe.run()).violations
+      .filter((v) => v.impact === "serious" || v.impact === "critical")
+      .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`));
+    check(`axe-core reports no serious or critical violation in ${scheme}, with the aids shown`, violations.length === 0, violations.join("\n  "));
+    await page.keyboard.press("Escape");
+  }
+  await context.close();
+}
+
+// 18. Run back on the page, against korvelle-run stepping forward from the
+//     start: for several games, seeds and keys, the moment each kind of run
+//     back finds is the one korvelle-run's trace and registers say: the
+//     last state before now at a breakpoint, the state just after the last
+//     instruction that drew, or just after the last one that changed a
+//     register, I, DT or a memory byte.
+{
+  const { page, context } = await openWorkbench();
+  const w = (body, arg) => wb(page, body, arg);
+  const plan = [{ keys: "4", from: 400, to: 1800 }, { keys: "6", from: 2500, to: 3100 }, { keys: "9", from: 3500, to: -1 }];
+  const steps = 6000;
+  const hex3 = (n) => `0x${n.toString(16).toUpperCase().padStart(3, "0")}`;
+  // The page at count n: state() and the count runBack returned.
+  const back = (what) => w(async (what) => {
+    const found = await window.korvelleWorkbench.runBack(what);
+    return { found, state: window.korvelleWorkbench.state(), status: window.korvelleWorkbench.status() };
+  }, what);
+  const field = (state, name) => (name === "I" ? state.I : name === "DT" ? state.DT : state.V[parseInt(name.slice(1), 16)]);
+  for (const game of ["pong.asm", "snake.asm", "bricks.asm", "blocks.asm"]) {
+    const source = readFileSync(join(romSource, game), "utf8");
+    const bytes = asm(source).bytes;
+    await w((text) => window.korvelleWorkbench.setSource(text, "game"), source);
+    const symbols = await w(() => window.korvelleWorkbench.symbols());
+    for (const seed of [1, 4242]) {
+      const what = `${game}, seed ${seed}`;
+      const trace = traceOf(bytes, steps, seed, plan);
+      const seen = new Map();
+      const at = (k) => (seen.has(k) ? seen.get(k) : seen.set(k, runner(bytes, k, seed, plan).state).get(k));
+      const start = async () => w(({ seed, plan, steps }) => {
+        const wbk = window.korvelleWorkbench;
+        wbk.setSeed(seed);
+        wbk.clearHolds();
+        for (const h of plan) wbk.hold(h.keys, h.from, h.to);
+        wbk.reset();
+        wbk.step(steps);
+      }, { seed, plan, steps });
+      await start();
+      // The previous frame, twice: just after the last two drawing instructions.
+      const draws = trace.map((t, k) => (t.word === "00E0" || t.word[0] === "D" ? k + 1 : -1)).filter((k) => k >= 0 && k < steps);
+      const frames = [await back("frame"), await back("frame")];
+      check(`${what}: runBack("frame") twice stands just after the last two instructions that drew (${draws.slice(-2).reverse()})`,
+        same(frames.map((f) => f.found), draws.slice(-2).reverse()) && frames.every((f) => f.state.count === f.found &&
+          same(machineFields(f.state), at(f.found))), JSON.stringify(frames.map((f) => f.found)));
+      check(`${what}: and the status says so`, /Ran back to the previous frame, just after (DRW|CLS).* drew it: instruction/.test(frames[1].status), frames[1].status);
+      // The previous breakpoint hit: a breakpoint on the label last run through.
+      const hits = (address) => trace.map((t, k) => (t.address === address ? k : -1)).filter((k) => k >= 0);
+      const labels = symbols.filter((s) => s.kind === "label" && hits(s.value).length >= 2)
+        .sort((a, b) => hits(b.value).at(-1) - hits(a.value).at(-1));
+      const label = labels[1] ?? labels[0];
+      const placed = await w(({ line, steps }) => {
+        const on = window.korvelleWorkbench.setBreakpoint(line);
+        window.korvelleWorkbench.seek(steps);
+        return on;
+      }, { line: label.line, steps });
+      const breaks = [await back("breakpoint"), await back("breakpoint")];
+      check(`${what}: runBack("breakpoint") twice stands at the last two hits of the breakpoint on ${label.name} (${hex3(label.value)})`,
+        same(breaks.map((b) => b.found), hits(label.value).slice(-2).reverse()) &&
+          breaks.every((b) => b.state.PC === label.value && same(machineFields(b.state), at(b.found))),
+        JSON.stringify({ page: breaks.map((b) => b.found), run: hits(label.value).slice(-2) }));
+      await w((line) => window.korvelleWorkbench.clearBreakpoint(line), placed);
+      // The last change of a register, I and DT before now: the state found
+      // and the one before it differ, and korvelle-run's state at every
+      // count from it up to the one before now has the value found (each
+      // count when they are 200 or fewer, else 30 of them spread out).
+      for (const name of ["VF", "I", "DT", "V0"]) {
+        await w((n) => window.korvelleWorkbench.seek(n), steps);
+        const { found, state } = await back(name);
+        const now = field(at(steps - 1), name);
+        const counts = [];
+        if (found !== null) {
+          for (let k = found; k < steps; k++) {
+            if (steps - found <= 200 || k % Math.ceil((steps - found) / 30) === 0 || k === found || k === steps - 1) counts.push(k);
+          }
+        }
+        const changed = found !== null && found < steps && field(at(found - 1), name) !== field(at(found), name);
+        const kept = counts.every((k) => field(at(k), name) === now);
+        check(`${what}: runBack("${name}") stands just after the last instruction before now that changed it (${found})`,
+          changed && kept && state.count === found && same(machineFields(state), at(found)),
+          JSON.stringify({ found, changed, kept, now }));
+      }
+      // The last change of a memory byte, of the bytes the last FX33 or FX55
+      // of the trace writes. korvelle-run's registers at each writer give I
+      // and the values written; just after the last writer that wrote a
+      // value other than the one before it (and before now) is the moment.
+      const writers = trace.map((t, k) => (/^F.(33|55)$/.test(t.word) ? k : -1)).filter((k) => k >= 0);
+      if (writers.length > 0) {
+        const written = (k) => {
+          const s = at(k);
+          const x = parseInt(trace[k].word[1], 16);
+          const values = trace[k].word.endsWith("33")
+            ? [Math.floor(s.V[x] / 100), Math.floor(s.V[x] / 10) % 10, s.V[x] % 10] : s.V.slice(0, x + 1);
+          return values.map((value, i) => ({ address: s.I + i, value }));
+        };
+        // The byte's writes, latest first; the moment just after the latest
+        // that changed it, or null when none did.
+        const lastChange = (address) => {
+          const writes = [];
+          for (let n = writers.length - 1; n >= 0; n--) {
+            const hit = written(writers[n]).find((wr) => wr.address === address);
+            if (hit) writes.push({ k: writers[n], value: hit.value });
+          }
+          const romByte = address >= 0x200 && address - 0x200 < bytes.length ? bytes[address - 0x200] : 0;
+          for (let n = 0; n < writes.length; n++) {
+            const before = n + 1 < writes.length ? writes[n + 1].value : romByte;
+            if (writes[n].value !== before && writes[n].k + 1 < steps) return { writes, expected: writes[n].k + 1 };
+          }
+          return { writes, expected: null };
+        };
+        // Of the bytes the last writer writes, the first that a write
+        // changed (else the first, which no write changed).
+        const candidates = written(writers.at(-1)).map((wr) => wr.address).filter((a) => a < 4096);
+        const address = candidates.find((a) => lastChange(a).expected !== null) ?? candidates[0];
+        const { writes, expected } = lastChange(address);
+        await w((n) => window.korvelleWorkbench.seek(n), steps);
+        const found = await back(address);
+        check(`${what}: runBack(${hex3(address)}) stands just after the last FX33 or FX55 that changed that byte (${expected})`,
+          found.found === expected && (expected === null || same(machineFields(found.state), at(expected))),
+          JSON.stringify({ page: found.found, expected, writes: writes.slice(0, 4) }));
+        // The watch list shows the byte at each stop, and its "find where it
+        // last changed" is the same run back.
+        const watched = await w((a) => {
+          const wbk = window.korvelleWorkbench;
+          wbk.watch(`0x${a.toString(16)}`);
+          wbk.seek(wbk.state().furthest);
+          return wbk.watches().at(-1);
+        }, address);
+        await page.click(`#watches li:last-child button:text("Find where it last changed")`);
+        await page.waitForFunction(() => !/Running back/.test(window.korvelleWorkbench.status()));
+        const after = await w(() => window.korvelleWorkbench.state());
+        check(`${what}: a watch on ${hex3(address)} shows it, and finds where it last changed`,
+          watched.value === (writes[0]?.value ?? 0).toString(16).toUpperCase().padStart(2, "0") && after.count === (expected ?? steps),
+          JSON.stringify({ watched, count: after.count }));
+        await page.click(`#watches li:last-child button:text("Remove")`);
+      }
+    }
+  }
+  // Nothing before the moment: the machine stays and the status says why.
+  await w(() => window.korvelleWorkbench.setSource("loop:   add v0, 1\n        jp loop\n", "none"));
+  const none = await back("frame");
+  const noChange = await w(() => (window.korvelleWorkbench.step(50), window.korvelleWorkbench.runBack("VE")));
+  check("with nothing before the moment, runBack gives null, stays, and says why",
+    none.found === null && none.state.count === 0 && /No instruction drew before instruction 0\./.test(none.status) &&
+    noChange === null && (await w(() => window.korvelleWorkbench.state().count)) === 50 &&
+    /VE did not change before instruction 50\./.test(await w(() => window.korvelleWorkbench.status())));
+  // The range watch, and V0's run back by the button beside the register list.
+  await w(() => window.korvelleWorkbench.watch("V0"));
+  await page.selectOption("#back-register", "V0");
+  await page.click("#back-change");
+  await page.waitForFunction(() => !/Running back/.test(window.korvelleWorkbench.status()));
+  const byButton = await w(() => window.korvelleWorkbench.state());
+  check("the button runs back to V0's last change, and the watch list shows V0 there",
+    byButton.count === 49 && (await w(() => window.korvelleWorkbench.watches().at(-1))).value === "19" &&
+    (await page.textContent("#watches")).includes("V0 = 19"), JSON.stringify({ count: byButton.count }));
+  // A long run is searched in slices, the page answering in between; a
+  // control that moves the machine ends the search where it began.
+  const long = await w(async () => {
+    const wbk = window.korvelleWorkbench;
+    wbk.setSource("        ld ve, 1\nloop:   add v0, 1\n        jp loop\n", "long");
+    wbk.step(10000000);
+    const said = [];
+    const watcher = new MutationObserver(() => said.push(wbk.status()));
+    watcher.observe(document.getElementById("status"), { subtree: true, childList: true, characterData: true });
+    let answered = 0;
+    const ticker = setInterval(() => answered++, 0);
+    const found = await wbk.runBack("VE");
+    clearInterval(ticker);
+    const at = wbk.state().count;
+    wbk.seek(10000000);
+    const searching = wbk.runBack("VE");
+    wbk.step(1);
+    const ended = await searching;
+    const after = wbk.state().count;
+    // A change of keys back in the run, while it searches: the search ends.
+    const searchingAgain = wbk.runBack("VE");
+    wbk.hold("5", 100, 200);
+    const endedByKeys = await searchingAgain;
+    const keysStatus = wbk.status();
+    watcher.disconnect();
+    return { found, at, answered, progress: said.some((t) => /Running back: searched back to instruction/.test(t)),
+      ended, after, endedByKeys, keysStatus };
+  });
+  check("a run back through 10,000,000 instructions goes in slices with the progress in the status, and finds the change at the start",
+    long.found === 1 && long.at === 1 && long.progress && long.answered > 0, JSON.stringify(long));
+  check("Step during a run back ends it where it began, then steps", long.ended === null && long.after === 10000001, JSON.stringify(long));
+  check("a change of keys back in the run ends a run back, saying so", long.endedByKeys === null &&
+    /The run back ended: a change of keys changed the run it searched/.test(long.keysStatus), JSON.stringify(long));
+  await w(() => (window.korvelleWorkbench.cancelReplay(), window.korvelleWorkbench.clearHolds()));
+  // Arguments, checked as every function of the interface checks them.
+  for (const bad of [[], ["vg"], [4096], [-1], [1.5], ["0x300"], ["breakpoint", 1], [null], [[1]], [7n]]) {
+    const said = await w((args) => {
+      try {
+        window.korvelleWorkbench.runBack(...args.map((a) => (a === "7n" ? 7n : a)));
+        return "accepted";
+      } catch (error) {
+        return error.message;
+      }
+    }, bad.map((a) => (typeof a === "bigint" ? "7n" : a)));
+    check(`runBack(${bad.map((a) => JSON.stringify(typeof a === "bigint" ? `${a}n` : a)).join(", ")}) is refused, saying what it takes`,
+      /^runBack takes/.test(said), said);
+  }
+  for (const bad of ["V16", "0x1000", "0x300-0x2FF", "4096", "0x300+0"]) {
+    const said = await w((text) => {
+      try {
+        window.korvelleWorkbench.watch(text);
+        return "accepted";
+      } catch (error) {
+        return error.message;
+      }
+    }, bad);
+    check(`watch("${bad}") is refused, saying what it takes`, /^watch takes/.test(said), said);
+  }
+  await context.close();
+}
+
 check("no error on the console", consoleErrors.length === 0, consoleErrors.join("\n  "));
 await browser.close();
 server.kill();

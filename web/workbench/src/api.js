@@ -10,6 +10,8 @@ import { gifBytes, pngBlob } from "./pictures.js";
 import { changeHolds, endReplay, pause, reset, run, seek, step, stepToFrame } from "./run.js";
 import { runnerCommand } from "./views.js";
 import { setSeed, setSpeed } from "./controls.js";
+import { backTarget, runBack } from "./run_back.js";
+import { addWatch, watchValues } from "./watch.js";
 
 function state(page) {
   const m = page.machine;
@@ -101,5 +103,17 @@ export function installApi(page) {
     },
     play: plain("play", () => playInKorvelle(page)),
     files: plain("files", () => keptNames()),
+    // The labels and constants of the editor's text: [{ name, value, kind:
+    // "label" | "constant", line }].
+    symbols: plain("symbols", () => (assemblePending(page), page.assembled.symbols.map((s) => ({ ...s })))),
+    // The instruction table the hover and the assembler share: [{ mnemonic,
+    // operands, word, description }].
+    instructions: plain("instructions", () => page.machine.instructions().map((f) => ({ ...f }))),
+    runBack: (...args) => {
+      if (args.length !== 1) throw new Error(`runBack takes one argument, not ${args.length}`);
+      return runBack(page, backTarget(args[0]));
+    },
+    watch: (what) => addWatch(page, checks.text(what, "watch: what to watch")),
+    watches: plain("watches", () => watchValues(page)),
   };
 }

@@ -40,6 +40,7 @@ export function reassemble(page) {
     return { from, to: Math.max(from, Math.min(from + 1, line.to)), severity: d.severity, message: d.message };
   })));
   assembledAgain(page);
+  for (const after of page.hooks.assembled) after(page);
 }
 
 // A change of the text waiting for its assembly is done now: for the

@@ -28,6 +28,7 @@ export async function openWorkbenchModule() {
     if (refused) throw new Error(`the machine refused ${name}(${args.map(String).join(", ")}): counts are whole numbers of 0..2^53`);
   };
   const checked = (result, name, ...args) => (refusedIf(result < 0, name, ...args), result);
+  const symbols = () => JSON.parse(call("wbSymbols", "string", [], []));
   let table = null;
   const instructions = () => (table ??= JSON.parse(call("wbInstructions", "string", [], [])));
 
@@ -45,13 +46,14 @@ export async function openWorkbenchModule() {
         (pointer) => call("wbAssemble", "string", ["number", "string"], [pointer, file])));
       result.bytes = heap(call("wbAssembledBytes", "number", [], []), call("wbAssembledSize", "number", [], []));
       result.places = result.places.map(([line, address, length]) => ({ line, address, length }));
+      result.symbols = symbols();
       return result;
     },
     // The names the last assemble() defined, in line order:
     // [{ name, value, kind: "label" | "constant", line }]. A label's value is
     // its address; the list holds what was defined even when the source has
     // errors.
-    symbols: () => JSON.parse(call("wbSymbols", "string", [], [])),
+    symbols: () => symbols(),
     // The instruction table the assembler and disassembler share, for the
     // hover: [{ mnemonic, operands, word, description }], e.g. { mnemonic:
     // "LD", operands: "Vx, K", word: "FX0A", description: "Does not wait
@@ -91,8 +93,12 @@ export async function openWorkbenchModule() {
     // most instructions: the count found (the machine stands there), or
     // BACK_TO.none (nothing since the start) or BACK_TO.notYet (go on from
     // runBackReached()), the machine then where it stood.
-    runBackSlice: (kind, which, before, most) =>
-      checked(call("wbRunBack", "number", ["number", "number", "number", "number"], [kind, which, before, most]), "runBack", kind, which, before, most),
+    runBackSlice(kind, which, before, most) {
+      const found = call("wbRunBack", "number", ["number", "number", "number", "number"], [kind, which, before, most]);
+      // Only -1 is a refusal; none (-2) and not yet (-3) are answers.
+      refusedIf(found === -1, "runBack", kind, which, before, most);
+      return found;
+    },
     runBackReached: () => call("wbRunBackReached", "number", [], []),
     // The same at once: the count found, or null.
     runBack(kind, which = 0) {

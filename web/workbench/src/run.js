@@ -184,6 +184,7 @@ export function pause(page) {
 export function stopAll(page) {
   pause(page);
   endReplay(page);
+  for (const stop of page.hooks.stop) stop(page);
 }
 
 // The keys change with change(), which calls the machine's *Back forms:

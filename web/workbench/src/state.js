@@ -22,7 +22,7 @@ export function createPage(machine) {
     name: "untitled",
     seed: 1,
     // The last assembly of the editor's text.
-    assembled: { ok: false, diagnostics: [], places: [], text: "", bytes: new Uint8Array() },
+    assembled: { ok: false, diagnostics: [], places: [], symbols: [], text: "", bytes: new Uint8Array() },
     // What the machine runs: the bytes and the line places of the
     // assembly loaded last.
     loaded: { bytes: new Uint8Array(), places: [] },
@@ -63,6 +63,18 @@ export function createPage(machine) {
     // What the status line says besides the machine's state: the last
     // message of an action.
     message: "",
+    // An address shown in the memory and the disassembly in place of PC's,
+    // for as long as the machine stays at the count it was asked at:
+    // { address, count }, or null.
+    lookAt: null,
+    // The watch list: [{ text as typed, target as run_back.js reads it }].
+    watches: [],
+    // A run back searching in slices: { here, resolve, timer }, or null.
+    backSearch: null,
+    // What other modules draw with the views (f(page, at), with the one
+    // reading of the machine), do after each assembly (f(page)), and end
+    // when a control stops everything to act (f(page)).
+    hooks: { views: [], assembled: [], stop: [] },
   };
 }
 

@@ -86,6 +86,13 @@ export function updateViews(page) {
   $("cancel").hidden = !page.replay;
   $("run").textContent = page.running ? "Pause" : "Run";
   $("run").setAttribute("aria-pressed", page.running ? "true" : "false");
+  for (const draw of page.hooks.views) draw(page, at);
+}
+
+// The address the memory and the disassembly centre on: one asked for at
+// this count, else PC.
+function lookedAt(page, { count }) {
+  return page.lookAt !== null && page.lookAt.count === count ? page.lookAt.address : null;
 }
 
 // The 15 bytes from I, the most a DXYN draws, as the rows of a sprite.
@@ -101,13 +108,16 @@ function showSprite({ memory, index }) {
   $("sprite").textContent = rows.join("\n");
 }
 
-function showDisassembly(page, { pc, memory }) {
+function showDisassembly(page, at) {
+  const { pc, memory } = at;
+  const look = lookedAt(page, at);
   const lines = [];
-  const start = Math.max(0, pc - 16);
+  const start = Math.max(0, (look ?? pc) - 16);
   for (let address = start; address < Math.min(4096, start + 34); address += 2) {
     const text = page.machine.disassembleWord(address);
     const line = `${address === pc ? ">" : " "} ${hex(address, 3)}  ${hex(memory[address], 2)}${hex(memory[address + 1] ?? 0, 2)}  ${text}`;
-    lines.push(address === pc ? `<span class="pc">${escapeHtml(line)}</span>` : escapeHtml(line));
+    const mark = address === pc ? "pc" : address === look ? "look" : "";
+    lines.push(mark ? `<span class="${mark}">${escapeHtml(line)}</span>` : escapeHtml(line));
   }
   const html = lines.join("\n");
   if ($("disassembly").dataset.shown !== html) {
@@ -119,7 +129,9 @@ function showDisassembly(page, { pc, memory }) {
 // The 256 rows of memory, each redrawn only when what it shows has changed:
 // a seek or a step changes a few rows, and the view keeps up at once.
 const memoryRows = [];
-function showMemory(page, { memory, index, pc }) {
+function showMemory(page, at) {
+  const { memory, index, pc } = at;
+  const look = lookedAt(page, at);
   const view = $("memory");
   if (memoryRows.length === 0) {
     for (let row = 0; row < 256; row++) memoryRows.push(view.appendChild(document.createElement("div")));
@@ -131,6 +143,7 @@ function showMemory(page, { memory, index, pc }) {
       const classes = [];
       if (i === pc || i === pc + 1) classes.push("pc");
       if (i === index) classes.push("index");
+      if (i === look) classes.push("look");
       if (memory[i] !== before[i]) classes.push("changed");
       const cell = hex(memory[i], 2);
       text += " " + (classes.length > 0 ? `<span class="${classes.join(" ")}">${cell}</span>` : cell);
@@ -140,10 +153,10 @@ function showMemory(page, { memory, index, pc }) {
       memoryRows[row].dataset.shown = text;
     }
   }
-  // Paused, the view keeps PC's row in sight.
+  // Paused, the view keeps PC's row (or the address looked at) in sight.
   if (!page.running) {
     const rowHeight = view.scrollHeight / 256;
-    const top = (pc >> 4) * rowHeight;
+    const top = ((look ?? pc) >> 4) * rowHeight;
     if (top < view.scrollTop || top + rowHeight > view.scrollTop + view.clientHeight)
       view.scrollTop = Math.max(0, top - view.clientHeight / 2);
   }
