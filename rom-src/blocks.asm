@@ -2,16 +2,20 @@
 ; and fifteen deep; they move, turn and lock, and every row they fill is
 ; cleared: the n-th row that one piece clears scores n (1, 3, 6 or 10 for
 ; one to four rows at once), and every SPEEDUP rows the pieces fall a frame
-; a row faster. The next piece is shown beside the well, the score on the
-; left. The game ends when a new piece cannot enter; any key then starts a
-; new game.
+; a row faster: ten levels, from 12 frames a row down to 3. The next piece
+; is shown beside the well, the score on the left. A title waits for a key;
+; the game ends when a new piece cannot enter; after a pause of about a
+; second any key starts a new game.
 ;
-; Keys: 7 [A] left, 9 [D] right, 5 [W] turn, 8 [S] drop faster.
+; Keys: 7 [A] left, 9 [D] right, 5 [W] turn, 8 [S] drop faster, 6 [E] hard
+; drop (the piece falls as far as it fits and locks at once).
 ;
 ; The machine runs about 500 instructions per second and shows the screen
 ; after every instruction that draws, so the game is written for that:
-; - A frame is paced with the delay timer, as in Pong, and a piece makes at
-;   most one move a frame: gravity waits for a frame without a move.
+; - A frame (4 ticks) is paced with the delay timer, as in Pong. A frame
+;   makes the move its key asks and then gives gravity its turn, whatever
+;   the move: no tapping holds a piece up. A piece on the stack locks after
+;   LOCK frames there in all.
 ; - Nothing vanishes: a move draws only the cells the piece gains, at its
 ;   new place, and then erases only the cells it leaves. Each piece, in each
 ;   turn, has a sprite for every kind of move (the tables at the end), so a
@@ -48,16 +52,19 @@
 ; Locking, clearing and the next piece's entry use every register but VE;
 ; V0..V9 are kept in the save area meanwhile.
 
-FRAME       = 8         ; delay-timer ticks per frame (16 ms each)
-REPEAT      = 3         ; frames a left or right key is held before it repeats
+FRAME       = 4         ; delay-timer ticks per frame (16 ms each)
+REPEAT      = 4         ; frames a left or right key is held before it repeats
+LOCK        = 5         ; frames a piece may lie on the stack before it locks
 HELD_OVER   = 0xFF      ; V8 while drop is still held from the piece before
-START_FALL  = 5         ; frames per row at the start
-SPEEDUP     = 5         ; rows cleared between two speed-ups (one frame less a row)
+START_FALL  = 12        ; frames per row at level 1
+FASTEST     = 3         ; frames per row at level 10 and after
+SPEEDUP     = 10        ; rows cleared between two levels (one frame less a row)
 NO_KEY      = 0xFF
 KEY_TURN    = 0x5
 KEY_LEFT    = 0x7
 KEY_DROP    = 0x8
 KEY_RIGHT   = 0x9
+KEY_HARD    = 0x6       ; hard drop
 WELL_X      = 22        ; the well's first pixel column; its walls are 21 and 42
 FLOOR_Y     = 30        ; the floor's pixel row, under row 14
 SPAWN       = 3         ; the column of a new piece's box
@@ -82,8 +89,33 @@ ROWS_LEFT   = 292       ; rows of the piece still to examine
 CLEARED     = 293       ; rows this piece has cleared so far
 SCORE       = 294       ; the score's three digits, hundreds first
 PAIRS       = 297       ; each digit's old and new value, for the redraw
+LOCK_LEFT   = 303       ; frames the piece may still lie on the stack
+PAUSE       = 60        ; ticks after END before a key may start a new game
 
+; The title: BLOCKS and a piece, until a key goes down once all keys are
+; up. Nothing of the game has begun.
 start:
+        LD   V0, 17
+        LD   V1, 8
+        LD   V2, 0
+        LD   I, title
+        CLS
+title_next:
+        DRW  V0, V1, 5
+        ADD  V0, 5
+        LD   V3, 5
+        ADD  I, V3
+        ADD  V2, 1
+        SE   V2, 6
+        JP   title_next
+        LD   V0, 28
+        LD   V1, 18
+        LD   I, shapes + 64     ; a T
+        DRW  V0, V1, 4
+title_key:
+        CALL key_press
+
+new_game:
         ; The first draw follows the clear at once: nothing stays blank.
         LD   V0, WELL_X - 1
         LD   V1, WELL_X + 20
@@ -215,6 +247,8 @@ pressed:
         JP   turn
         SNE  V1, KEY_DROP
         JP   drop
+        SNE  V1, KEY_HARD
+        JP   hard_drop
 sideways:
         SNE  V1, KEY_LEFT
         JP   left
@@ -231,7 +265,7 @@ drop:
         ADD  V6, ROW
         CALL collides
         SE   V0, 0
-        JP   lock
+        JP   grounded
         ADD  VD, 2
         LD   I, bottoms
         ADD  I, VA
@@ -247,6 +281,75 @@ drop:
         LD   V0, [I]
         LD   V9, V0
         JP   wait
+
+; On the stack, the piece locks once it has lain there LOCK frames in all
+; (moves do not give it more time); gravity tries again every frame, so a
+; piece moved off a ledge falls on at once.
+grounded:
+        LD   V9, 0
+        LD   I, map + LOCK_LEFT
+        LD   V0, [I]
+        ADD  V0, -1
+        SNE  V0, 0
+        JP   lock
+        LD   I, map + LOCK_LEFT
+        LD   [I], V0
+        JP   wait
+
+; Hard drop: the piece falls as far as it fits and locks at once. Its new
+; place is found first; then it is drawn there, row by row for a short
+; fall (each row in two draws, as a drop), in one draw of the whole piece
+; at each place for a fall of four rows or more, where the two cannot
+; overlap.
+hard_drop:
+        LD   V5, VA
+        LD   V6, VB
+        LD   V9, 0              ; rows fallen
+hard_next:
+        ADD  V6, ROW
+        CALL collides
+        SE   V0, 0
+        JP   hard_landed
+        ADD  V9, 1
+        JP   hard_next
+hard_landed:
+        LD   V0, 0xFC
+        AND  V0, V9
+        SE   V0, 0
+        JP   hard_far
+hard_step:
+        SNE  V9, 0
+        JP   lock
+        CALL step_down
+        ADD  V9, -1
+        JP   hard_step
+hard_far:
+        LD   VB, V6
+        ADD  VB, UP_ROW
+        LD   V0, V9
+        SHL  V0
+        LD   V1, VD
+        ADD  VD, V0
+        LD   I, shapes
+        ADD  I, VA
+        DRW  VC, VD, 8
+        DRW  VC, V1, 8
+        JP   lock
+
+; The piece one row down: the cells it gains drawn at its new place, then
+; those it leaves erased at its old one.
+step_down:
+        ADD  VD, 2
+        LD   I, bottoms
+        ADD  I, VA
+        DRW  VC, VD, 8
+        LD   V0, VD
+        ADD  V0, -2
+        LD   I, tops
+        ADD  I, VA
+        DRW  VC, V0, 8
+        ADD  VB, ROW
+        RET
 
 left:
         LD   V5, VA
@@ -266,7 +369,7 @@ left:
         ADD  I, VA
         DRW  V0, VD, 8
         LD   VB, V6
-        JP   wait
+        JP   gravity
 
 right:
         LD   V5, VA
@@ -286,7 +389,7 @@ right:
         ADD  I, VA
         DRW  V0, VD, 8
         LD   VB, V6
-        JP   wait
+        JP   gravity
 
 ; A quarter turn in the same box; where the turned piece does not fit, it
 ; stays as it is.
@@ -307,7 +410,7 @@ turn:
         ADD  I, VA
         DRW  VC, VD, 8
         LD   VA, V5
-        JP   wait
+        JP   gravity
 
 ; V0 = 0 when the piece V5 (an entry of the tables) fits with its box at
 ; map index V6: all four of its cells are empty. Uses V0..V4.
@@ -505,7 +608,7 @@ row_cleared:
         SE   V1, 0
         JP   speed_kept
         LD   V1, SPEEDUP
-        SE   V0, 1
+        SE   V0, FASTEST
         ADD  V0, -1
 speed_kept:
         LD   I, map + FALL
@@ -622,6 +725,9 @@ spawn:
         LD   V0, PREVIEW_X
         LD   V1, PREVIEW_Y
         DRW  V0, V1, 4
+        LD   V0, LOCK
+        LD   I, map + LOCK_LEFT
+        LD   [I], V0
         LD   I, map + SAVE
         LD   V9, [I]
         SNE  V7, KEY_DROP
@@ -657,17 +763,35 @@ game_over:
         LD   V2, 0xD
         LD   F, V2
         DRW  V0, V1, 5
-keys_up:
+        LD   V0, PAUSE
+        LD   DT, V0
+over_pause:
+        LD   V0, DT
+        SE   V0, 0
+        JP   over_pause
+over_key:
+        CALL key_press
+        JP   new_game
+
+; V0 = the key that went down once all keys were up.
+key_press:
         LD   V0, NO_KEY
         LD   V0, K              ; nowarn
         SE   V0, NO_KEY
-        JP   keys_up
+        JP   key_press
 key_down:
         LD   V0, K              ; nowarn
         SNE  V0, NO_KEY
         JP   key_down
-        JP   start
+        RET
 
+; B L O C K S
+title:      db 0xE0, 0x90, 0xE0, 0x90, 0xE0
+            db 0x80, 0x80, 0x80, 0x80, 0xF0
+            db 0x60, 0x90, 0x90, 0x90, 0x60
+            db 0x70, 0x80, 0x80, 0x80, 0x70
+            db 0x90, 0xA0, 0xC0, 0xA0, 0x90
+            db 0x70, 0x80, 0x60, 0x10, 0xE0
 wall:       db 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80
 floor:      db 0xFF
 floor_end:  db 0xF0

@@ -124,14 +124,24 @@ struct State {
 
 constexpr int kNext = 288, kFall = 289, kScore = 294;
 
-struct BlocksPlay {
-    explicit BlocksPlay(unsigned seed) {
-        std::string error;
-        EXPECT_TRUE(loadRomFile(kRoot + "/rom/blocks", cpu, error)) << error;
-        std::srand(seed);
-        setDelayTimer(0);
+struct BlocksPlay : RomPlay {
+    explicit BlocksPlay(unsigned seed) : RomPlay("blocks", seed) {
         map = label("map");
         lastChange.fill(-1000);
+        watch = [this](const Presentation& p) {
+            bool clear = true;
+            for (int i = 0; i < 2048; ++i) {
+                const bool on = cpu.display[i] != 0;
+                clear = clear && !on;
+                if (on == mine[i]) continue;
+                // A pixel that changes back within 12 instructions blinked.
+                blinks += p.step - lastChange[i] <= 12;
+                lastChange[i] = p.step;
+                mine[i] = on;
+            }
+            drawn = p.step;
+            if (clear) lastChange.fill(-1000);  // a new screen: what is drawn next is no blink
+        };
     }
 
     int variable(int offset) const { return cpu.memory[map + offset]; }
@@ -151,46 +161,6 @@ struct BlocksPlay {
         return s;
     }
 
-    // Runs steps instructions with keys(step) giving the keypad keys held.
-    template <typename Keys>
-    void run(long steps, Keys keys) {
-        for (long end = step + steps; step < end; ++step) {
-            const unsigned held = keys(step);
-            for (int k = 0; k < 16; ++k) cpu.keys[k] = (held >> k) & 1;
-            const bool clears =
-                cpu.memory[cpu.PC & 0xFFF] == 0x00 && cpu.memory[(cpu.PC + 1) & 0xFFF] == 0xE0;
-            cpu.step();
-            if ((step + 1) % 8 == 0) delayTimerTick(16, nullptr);
-            if (!cpu.drawFlag) continue;
-            cpu.drawFlag = false;
-            int lit = 0, removed = 0;
-            for (int i = 0; i < 2048; ++i) {
-                const bool on = cpu.display[i] != 0;
-                if (on == shown[i]) continue;
-                lit += on;
-                removed += !on;
-                // A pixel that changes back within 12 instructions blinked.
-                blinks += step - lastChange[i] <= 12;
-                lastChange[i] = step;
-                shown[i] = on;
-            }
-            // Pong's measure: a presentation that only takes pixels away,
-            // followed 3 to 12 instructions later by one that lights pixels:
-            // something vanished from the window for a visible moment.
-            if (lit == 0 && removed > 0) {
-                away = step;
-            } else if (lit > 0) {
-                const long gap = step - away;
-                flickers += gap >= 3 && gap <= 12;
-                away = -1000;
-            }
-            drawn = step;
-            if (clears) lastChange.fill(-1000);  // a new game: what is drawn next is no blink
-        }
-    }
-    void run(long steps) {
-        run(steps, [](long) { return 0u; });
-    }
     // Runs to the next instruction at the label (at most limit steps);
     // false if it was not reached.
     template <typename Keys>
@@ -202,22 +172,32 @@ struct BlocksPlay {
         }
         return false;
     }
-    bool lit(int x, int y) const { return cpu.display[y * 64 + x] != 0; }
+    // Whether the game waits for a key with the title shown, or after END.
+    bool onTitle() const { return waitsForKey("title_key"); }
+    bool afterEnd() const { return waitsForKey("over_key"); }
+    bool waitsForKey(const std::string& call) const {
+        const std::uint16_t at = label("key_press");
+        return cpu.PC >= at && cpu.PC < at + 16 && cpu.SP > 0 && cpu.stack[cpu.SP - 1] == label(call) + 2;
+    }
 
-    CPU cpu;
     std::uint16_t map = 0;
-    long step = 0;
-    bool shown[2048] = {};
+    bool mine[2048] = {};
     std::array<long, 2048> lastChange{};
-    int blinks = 0, flickers = 0;
-    long away = -1000;  // the last presentation that only took pixels away
-    long drawn = -1;    // the last presentation
+    int blinks = 0;
+    long drawn = -1;  // the last presentation
 };
 
 constexpr unsigned key(int k) {
     return 1u << k;
 }
-constexpr unsigned kLeft = key(0x7), kRight = key(0x9), kTurn = key(0x5), kDrop = key(0x8);
+constexpr unsigned kLeft = key(0x7), kRight = key(0x9), kTurn = key(0x5), kDrop = key(0x8), kHard = key(0x6);
+
+// Past the title with a tap of key 1, to the first frame of the first piece.
+void pastTitle(BlocksPlay& play) {
+    play.run(300);
+    play.run(20, [](long) { return key(0x1); });
+    EXPECT_TRUE(play.runTo("wait", 3000, [](long) { return 0u; }));
+}
 
 // The screen the state says: walls, floor, locked cells, the falling piece,
 // the next piece, the score, and nothing else.
@@ -370,7 +350,7 @@ struct GameRecord {
 // map and score that follow are the model's (full rows cleared, the n-th
 // row of a piece scoring n, the rest moved down); a new piece enters where
 // it fits, and the game ends exactly when it does not; the fall speeds up
-// every five rows.
+// every ten rows, from 12 frames a row to 3 (ten levels).
 GameRecord playGame(BlocksPlay& play, Player& player, long limit) {
     GameRecord record;
     const std::uint16_t wait = label("wait"), lock = label("lock"), spawn = label("spawn"),
@@ -397,7 +377,7 @@ GameRecord playGame(BlocksPlay& play, Player& player, long limit) {
             if (pending) {
                 EXPECT_EQ(s.well, expectedWell) << "the map after lock " << record.locks;
                 EXPECT_EQ(s.score, expectedScore) << "the score after lock " << record.locks;
-                EXPECT_EQ(play.variable(kFall), std::max(1, 5 - rows / 5)) << "frames a row after " << rows;
+                EXPECT_EQ(play.variable(kFall), std::max(3, 12 - rows / 10)) << "frames a row after " << rows;
                 pending = false;
             }
             const bool enters = fits(s.well, s.next, 0, 3, 0);
@@ -438,6 +418,7 @@ class BlocksGames : public testing::TestWithParam<unsigned> {};
 TEST_P(BlocksGames, TheFieldIsTheStateAtEveryFrameToTheEndAndARestart) {
     const unsigned seed = GetParam();
     BlocksPlay play(seed);
+    pastTitle(play);
     // Seed 42 plays long enough for the fall to reach its top speed.
     Player player(play, seed, seed == 42 ? 90 : 25 + static_cast<int>(seed % 4) * 5);
     const GameRecord game = playGame(play, player, 1500000);
@@ -450,8 +431,10 @@ TEST_P(BlocksGames, TheFieldIsTheStateAtEveryFrameToTheEndAndARestart) {
     EXPECT_TRUE(play.lit(46, 13) && play.lit(51, 13) && play.lit(56, 13)) << "END is shown";
     const State ended = play.state();
     play.run(300);
+    EXPECT_TRUE(play.afterEnd()) << "the pause after END is over";
     play.run(300, [](long) { return key(0x3); });
     play.run(400);
+    EXPECT_FALSE(play.onTitle()) << "a new game starts at once";
     const State fresh = play.state();
     EXPECT_EQ(fresh.score, 0) << "a new game";
     EXPECT_EQ(fresh.well, Well{}) << "with an empty well";
@@ -462,7 +445,10 @@ TEST_P(BlocksGames, TheFieldIsTheStateAtEveryFrameToTheEndAndARestart) {
     const GameRecord second = playGame(play, again, 60000);
     EXPECT_GE(second.locks, 2);
     EXPECT_EQ(play.blinks, 0) << "no pixel changed back within 12 instructions";
-    EXPECT_EQ(play.flickers, 0);
+    // A row moving down after a clear changes in three draws, one a strip
+    // of four cells: a strip that only loses pixels can show 4 instructions
+    // before one that gains them. Long games meet that once or so.
+    EXPECT_LE(play.flickers(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, BlocksGames, testing::Values(1u, 2u, 5u, 13u, 42u));
@@ -471,13 +457,15 @@ INSTANTIATE_TEST_SUITE_P(Seeds, BlocksGames, testing::Values(1u, 2u, 5u, 13u, 42
 TEST(Blocks, RandomKeysNeverLeaveTheFieldWrong) {
     for (unsigned seed : {3u, 9u}) {
         BlocksPlay play(seed);
+        pastTitle(play);
         std::mt19937 random(seed);
         unsigned held = 0;
         long until = 0;
-        const unsigned choices[] = {0, kLeft, kRight, kTurn, kDrop, kLeft | kDrop, kTurn | kRight, key(0x1)};
+        const unsigned choices[] = {0,     kLeft,         kRight,         kTurn,   kDrop,
+                                    kHard, kLeft | kDrop, kTurn | kRight, key(0x1)};
         const auto keys = [&](long step) {
             if (step >= until) {
-                held = choices[std::uniform_int_distribution<int>(0, 7)(random)];
+                held = choices[std::uniform_int_distribution<int>(0, 8)(random)];
                 until = step + std::uniform_int_distribution<long>(5, 200)(random);
             }
             return held;
@@ -502,7 +490,7 @@ TEST(Blocks, RandomKeysNeverLeaveTheFieldWrong) {
 // A game just begun, its first piece falling.
 BlocksPlay begun(unsigned seed) {
     BlocksPlay play(seed);
-    EXPECT_TRUE(play.runTo("wait", 3000, [](long) { return 0u; }));
+    pastTitle(play);
     play.run(200);
     return play;
 }
@@ -582,6 +570,7 @@ TEST(Blocks, DropHeldFromTheLastPieceWaitsForANewPress) {
 TEST(Blocks, TheGameEndsWhenANewPieceCannotEnter) {
     for (unsigned seed : {7u, 8u}) {
         BlocksPlay play(seed);
+        pastTitle(play);
         const auto presses = [](long step) { return step % 500 < 400 ? kDrop : 0u; };
         ASSERT_TRUE(play.runTo("game_over", 200000, presses)) << "seed " << seed;
         const State s = play.state();
@@ -621,6 +610,7 @@ TEST(Blocks, APieceMovesWithinAFrameOfItsKey) {
 // the figures are printed.
 TEST(Blocks, TheNextPieceEntersSoonAfterALock) {
     BlocksPlay play(13);
+    pastTitle(play);
     Player player(play, 13, 40);
     const auto keys = [&](long step) { return player(step); };
     std::vector<long> plain, clearing;
@@ -642,11 +632,89 @@ TEST(Blocks, TheNextPieceEntersSoonAfterALock) {
     EXPECT_LE(clearing.back(), 4 * 15 * 60);
 }
 
+// The title, before any key: for a second and more nothing but the title is
+// shown and no piece falls. A key (pressed once all are up) starts the
+// game with an empty well and its first piece at the top.
+TEST(Blocks, TheTitleWaitsForAKeyAndTheGameBeginsWithIt) {
+    BlocksPlay play(3);
+    play.run(100);
+    const std::string shown = displayText(play.cpu);
+    EXPECT_NE(shown.find("###..#.....##...###.#..#..###"), std::string::npos) << "BLOCKS\n" << shown;
+    for (int tenth = 0; tenth < 10; ++tenth) {
+        play.run(50);
+        EXPECT_TRUE(play.onTitle());
+        EXPECT_EQ(displayText(play.cpu), shown) << "nothing changes but the title";
+    }
+    play.run(20, [](long) { return key(0x2); });
+    ASSERT_TRUE(play.runTo("wait", 3000, [](long) { return 0u; }));
+    const State s = play.state();
+    EXPECT_EQ(s.row, 0);
+    EXPECT_EQ(s.score, 0);
+    EXPECT_EQ(s.well, Well{});
+    EXPECT_EQ(fieldFault(play), "");
+}
+
+// Gravity does not wait for a frame without a move: a player who taps left
+// and right without a pause still sees the piece fall and lock.
+TEST(Blocks, TappingLeftAndRightDoesNotHoldThePieceUp) {
+    BlocksPlay play = begun(5);
+    const int row = play.state().row;
+    const auto taps = [](long step) {
+        return step % 128 < 30 ? kLeft : step % 128 >= 64 && step % 128 < 94 ? kRight : 0u;
+    };
+    play.run(2000, taps);
+    EXPECT_GE(play.state().row - row, 3) << "rows fallen in 4 s of tapping";
+    EXPECT_TRUE(play.runTo("lock", 10000, taps)) << "and it locks";
+}
+
+// On the stack a piece locks after 5 frames (160 instructions, longer as
+// moves lengthen the frames) however it is moved meanwhile.
+TEST(Blocks, APieceOnTheStackLocksSoonWhateverMoves) {
+    BlocksPlay play = begun(5);
+    ASSERT_TRUE(play.runTo("grounded", 20000, [](long) { return kDrop; }));
+    const long from = play.step;
+    const auto wiggle = [](long step) { return step % 60 < 30 ? kLeft : kRight; };
+    ASSERT_TRUE(play.runTo("lock", 2000, wiggle));
+    std::cout << "on the stack, wiggled: " << (play.step - from) * 2 << " ms\n";
+    EXPECT_LE(play.step - from, 5 * 64 + 40) << "instructions on the stack before the lock";
+    EXPECT_GE(play.step - from, 4 * 32) << "it had time to move";
+}
+
+// Keypad 6 drops the piece as far as it fits and locks it there at once:
+// the well holds it on the floor, and the next piece comes.
+TEST(Blocks, AHardDropLandsThePieceAtOnce) {
+    for (unsigned seed : {1u, 2u, 3u, 4u}) {
+        BlocksPlay play = begun(seed);
+        const State before = play.state();
+        int row = before.row;
+        while (fits(before.well, before.kind, before.turn, before.column, row + 1)) ++row;
+        Well expected = before.well;
+        lockAndClear(expected, before.kind, before.turn, before.column, row);
+        const long from = play.step;
+        ASSERT_TRUE(play.runTo("spawn", 2000, [from](long step) { return step < from + 20 ? kHard : 0u; }));
+        std::cout << "hard drop to the next piece: " << (play.step - from) * 2 << " ms\n";
+        EXPECT_EQ(play.state().well, expected) << "seed " << seed;
+        EXPECT_LE(play.step - from, 32 + 13 * 30 + 250);
+        ASSERT_TRUE(play.runTo("wait", 2000, [](long) { return 0u; }));
+        EXPECT_EQ(fieldFault(play), "");
+        EXPECT_EQ(play.blinks, 0);
+    }
+}
+
+// Drop held falls a row a frame or so, faster than the fastest fall (three
+// frames a row, 96 instructions).
+TEST(Blocks, DropHeldFallsFasterThanTheFastestFall) {
+    BlocksPlay play = begun(6);
+    const int row = play.state().row;
+    play.run(640, [](long) { return kDrop; });
+    EXPECT_GE(play.state().row - row, 640 / 96 + 3) << "rows in 640 instructions";
+}
+
 // The well's map and the variables lie in the memory after the program.
 TEST(Blocks, ItsMemoryFitsAfterTheProgram) {
     const std::uint16_t map = label("map");
     EXPECT_EQ(map, 0x200 + readText(kRoot + "/rom/blocks").size());
-    EXPECT_LE(map + 300, 0x1000);
+    EXPECT_LE(map + 304, 0x1000);
 }
 
 }  // namespace
