@@ -1,8 +1,8 @@
 ; Blocks for Korvelle: pieces of four cells fall into a well ten cells wide
 ; and fifteen deep; they move, turn and lock, and every row they fill is
 ; cleared: the n-th row that one piece clears scores n (1, 3, 6 or 10 for
-; one to four rows at once), and every SPEEDUP rows the pieces fall a frame
-; a row faster: ten levels, from 12 frames a row down to 3. The next piece
+; one to four rows at once), and every SPEEDUP rows the pieces fall faster:
+; ten levels, from 48 ticks a row (768 ms) down to 12 (192 ms). The next piece
 ; is shown beside the well, the score on the left. A title waits for a key;
 ; the game ends when a new piece cannot enter; after a pause of about a
 ; second any key starts a new game.
@@ -44,7 +44,7 @@
 ;   V7      the key that acted last and is still held (NO_KEY: none)
 ;   V8      frames until a held left or right repeats; HELD_OVER: drop is
 ;           held from the last piece, and waits for a new press
-;   V9      frames until gravity moves the piece (0: at the next frame free)
+;   V9      ticks until gravity moves the piece (0: at this frame)
 ;   VA      the piece: kind * 32 + turn * 8, its entry in the tables
 ;   VB      its box's index in the map
 ;   VC VD   its box's column and row on the screen
@@ -53,12 +53,14 @@
 ; V0..V9 are kept in the save area meanwhile.
 
 FRAME       = 4         ; delay-timer ticks per frame (16 ms each)
+CLOCK       = 255       ; the delay timer's start at each frame
 REPEAT      = 4         ; frames a left or right key is held before it repeats
 LOCK        = 5         ; frames a piece may lie on the stack before it locks
 HELD_OVER   = 0xFF      ; V8 while drop is still held from the piece before
-START_FALL  = 12        ; frames per row at level 1
-FASTEST     = 3         ; frames per row at level 10 and after
-SPEEDUP     = 10        ; rows cleared between two levels (one frame less a row)
+START_FALL  = 48        ; ticks per row at level 1 (12 frames)
+FASTEST     = 12        ; ticks per row at level 10 and after (3 frames)
+SPEED_STEP  = 4         ; ticks a row less at each level
+SPEEDUP     = 10        ; rows cleared between two levels
 NO_KEY      = 0xFF
 KEY_TURN    = 0x5
 KEY_LEFT    = 0x7
@@ -90,6 +92,8 @@ CLEARED     = 293       ; rows this piece has cleared so far
 SCORE       = 294       ; the score's three digits, hundreds first
 PAIRS       = 297       ; each digit's old and new value, for the redraw
 LOCK_LEFT   = 303       ; frames the piece may still lie on the stack
+DUE         = 304       ; 1: the preview is to change at the next frame
+TOP_ROW     = 305       ; no locked cell lies above this row (15: none)
 PAUSE       = 60        ; ticks after END before a key may start a new game
 
 ; The title: BLOCKS and a piece, until a key goes down once all keys are
@@ -192,6 +196,9 @@ walls:
         LD   V1, PREVIEW_X
         LD   V2, PREVIEW_Y
         DRW  V1, V2, 4
+        LD   V0, 15
+        LD   I, map + TOP_ROW
+        LD   [I], V0
         LD   V7, NO_KEY
         LD   V8, 0
         LD   VE, NO_KEY
@@ -200,22 +207,33 @@ walls:
         JP   spawn
 
 ; Waiting for the frame's timer, keys noted all the while.
+; The delay timer runs down from CLOCK: a frame begins once it has fallen
+; FRAME ticks, and the ticks it has fallen are the time gone by.
 wait:
         LD   VE, K              ; nowarn
         LD   V0, DT
-        SE   V0, 0
+        LD   V1, CLOCK - FRAME + 1
+        SUB  V1, V0             ; VF = 1: FRAME ticks gone by
+        SE   VF, 1
         JP   wait
 
-; One frame: the key noted decides the move; a frame without a move lets
-; gravity have its turn.
+; One frame: gravity counts the ticks gone by, whatever the keys do; the
+; key noted decides the move, and then gravity has its turn.
 frame:
-        LD   V0, FRAME
+        LD   V1, CLOCK
+        SUB  V1, V0             ; the ticks gone by
+        LD   V0, CLOCK
         LD   DT, V0
+        SUB  V9, V1
+        SE   VF, 1
+        LD   V9, 0              ; the piece falls at this frame
+        LD   I, map + DUE
+        LD   V0, [I]
+        SE   V0, 0
+        CALL preview
         LD   V1, VE
         LD   VE, NO_KEY
         LD   VE, K              ; nowarn: what is held now
-        SE   V9, 0
-        ADD  V9, -1
         SE   V1, V7
         JP   pressed
         ; The same key as at the last frame, or none again.
@@ -297,14 +315,37 @@ grounded:
         JP   wait
 
 ; Hard drop: the piece falls as far as it fits and locks at once. Its new
-; place is found first; then it is drawn there, row by row for a short
+; place is found first, past the rows above the stack's top row at once; then it is drawn there, row by row for a short
 ; fall (each row in two draws, as a drop), in one draw of the whole piece
 ; at each place for a fall of four rows or more, where the two cannot
 ; overlap.
 hard_drop:
+        LD   I, map + TOP_ROW
+        LD   V0, [I]
+        LD   V2, V0
+        LD   I, cells + 5
+        ADD  I, VA
+        LD   V1, [I]            ; V0: the piece's first row in the box (* 16), V1: its rows
+        SHR  V0
+        SHR  V0
+        SHR  V0
+        SHR  V0
+        ADD  V0, V1
+        LD   V1, VD
+        SHR  V1
+        ADD  V0, V1             ; the row under the piece
         LD   V5, VA
         LD   V6, VB
         LD   V9, 0              ; rows fallen
+        SUB  V2, V0             ; VF = 1: rows free above the stack's top row
+        SE   VF, 1
+        JP   hard_next
+        LD   V9, V2             ; it falls through those at once
+hard_skip:
+        ADD  V6, ROW
+        ADD  V2, -1
+        SE   V2, 0
+        JP   hard_skip
 hard_next:
         ADD  V6, ROW
         CALL collides
@@ -454,19 +495,44 @@ lock:
         LD   I, cells
         ADD  I, VA
         LD   V4, [I]
+        LD   V9, 15
         ADD  V1, VB
-        ADD  V2, VB
-        ADD  V3, VB
-        ADD  V4, VB
-        LD   V5, 15
         LD   V0, V1
-        CALL fill
+        AND  V0, V9
+        LD   I, patterns
+        ADD  I, V0
+        LD   V0, [I]
+        LD   I, map
+        ADD  I, V1
+        LD   [I], V0
+        ADD  V2, VB
         LD   V0, V2
-        CALL fill
+        AND  V0, V9
+        LD   I, patterns
+        ADD  I, V0
+        LD   V0, [I]
+        LD   I, map
+        ADD  I, V2
+        LD   [I], V0
+        LD   VE, K              ; nowarn
+        ADD  V3, VB
         LD   V0, V3
-        CALL fill
+        AND  V0, V9
+        LD   I, patterns
+        ADD  I, V0
+        LD   V0, [I]
+        LD   I, map
+        ADD  I, V3
+        LD   [I], V0
+        ADD  V4, VB
         LD   V0, V4
-        CALL fill
+        AND  V0, V9
+        LD   I, patterns
+        ADD  I, V0
+        LD   V0, [I]
+        LD   I, map
+        ADD  I, V4
+        LD   [I], V0
         LD   I, cells + 5
         ADD  I, VA
         LD   V1, [I]            ; V0: the piece's first row in the box, V1: its rows
@@ -475,6 +541,22 @@ lock:
         SHL  V2
         SHL  V2                 ; the box's row * 16: its first row's index
         ADD  V0, V2
+        LD   V5, V0             ; the stack's top row: the piece's first if higher
+        SHR  V5
+        SHR  V5
+        SHR  V5
+        SHR  V5
+        LD   V6, V0
+        LD   I, map + TOP_ROW
+        LD   V0, [I]
+        SUB  V0, V5             ; VF = 1: the piece lies higher
+        SNE  VF, 0
+        JP   top_kept
+        LD   I, map + TOP_ROW
+        LD   V0, V5
+        LD   [I], V0
+top_kept:
+        LD   V0, V6
         LD   V2, 0
         LD   I, map + ROW_AT
         LD   [I], V2            ; ROW_AT, ROWS_LEFT, CLEARED
@@ -483,7 +565,7 @@ examine:
         LD   I, map + ROW_AT
         LD   V2, [I]
         SNE  V1, 0
-        JP   spawn
+        JP   examined
         LD   VD, V0             ; the row examined now
         ADD  V0, ROW
         ADD  V1, -1
@@ -558,6 +640,15 @@ shift:
         ADD  VD, UP_ROW
         JP   shift
 
+; The rows cleared bring the stack's top row down as many.
+examined:
+        LD   I, map + TOP_ROW
+        LD   V0, [I]
+        ADD  V0, V2
+        LD   I, map + TOP_ROW
+        LD   [I], V0
+        JP   spawn
+
 ; The n-th row that a piece clears scores n; every SPEEDUP rows, a row
 ; falls a frame faster, down to one frame a row.
 row_cleared:
@@ -609,7 +700,7 @@ row_cleared:
         JP   speed_kept
         LD   V1, SPEEDUP
         SE   V0, FASTEST
-        ADD  V0, -1
+        ADD  V0, -SPEED_STEP
 speed_kept:
         LD   I, map + FALL
         LD   [I], V1
@@ -659,20 +750,6 @@ digit_change:
         DRW  VD, V0, 5
         RET
 
-; The map's byte for the cell at index V0 (V5 = 15): the cell's two pixels
-; within its sprite byte. Uses V0 and V6.
-fill:
-        LD   VE, K              ; nowarn
-        LD   V6, V0
-        AND  V0, V5
-        LD   I, patterns
-        ADD  I, V0
-        LD   V0, [I]
-        LD   I, map
-        ADD  I, V6
-        LD   [I], V0
-        RET
-
 ; V0, V4, V8: the three sprite bytes of a row whose ten map bytes are in
 ; V0..V9 (the last byte holds columns 8 and 9 only).
 row_bytes:
@@ -696,38 +773,27 @@ spawn:
         LD   VB, SPAWN
         LD   VC, SPAWN_X
         LD   VD, 0
+        LD   I, map + TOP_ROW
+        LD   V0, [I]
+        LD   V1, 0xFC
+        AND  V1, V0
+        SE   V1, 0
+        JP   spawn_free         ; rows 0 to 3 are empty: the piece fits
         LD   V5, VA
         LD   V6, VB
         CALL collides
         SE   V0, 0
         JP   game_over
+spawn_free:
         LD   I, shapes
         ADD  I, VA
         DRW  VC, VD, 8
-        CALL random_piece
-        LD   I, map + NEXT
-        LD   [I], V0
-        LD   V5, V0
-        LD   I, shapes - 4
-        ADD  I, V5
-        LD   V7, [I]            ; V4..V7: the new next piece's top four rows
-        LD   I, shapes
-        ADD  I, VA
-        LD   V3, [I]            ; V0..V3: the ones the preview shows
-        LD   VE, K              ; nowarn
-        XOR  V0, V4
-        XOR  V1, V5
-        XOR  V2, V6
-        XOR  V3, V7
-        LD   I, map + BUF
-        LD   [I], V3
-        LD   I, map + BUF
-        LD   V0, PREVIEW_X
-        LD   V1, PREVIEW_Y
-        DRW  V0, V1, 4
+        LD   V0, CLOCK
+        LD   DT, V0
         LD   V0, LOCK
+        LD   V1, 1
         LD   I, map + LOCK_LEFT
-        LD   [I], V0
+        LD   [I], V1            ; LOCK_LEFT, DUE
         LD   I, map + SAVE
         LD   V9, [I]
         SNE  V7, KEY_DROP
@@ -736,6 +802,40 @@ spawn:
         LD   V0, [I]
         LD   V9, V0
         JP   wait
+
+; At the first frame of a piece a new next piece is drawn in the preview,
+; in one draw of the difference (each shape's first two cell rows are its
+; preview, each byte twice). Uses V0..V6.
+preview:
+        LD   I, map + NEXT
+        LD   V0, [I]
+        LD   V6, V0             ; the piece the preview shows, now falling
+        CALL random_piece
+        LD   I, map + NEXT
+        LD   [I], V0
+        LD   I, shapes
+        ADD  I, V0
+        LD   V3, [I]
+        LD   V4, V0
+        LD   V5, V2
+        LD   I, shapes
+        ADD  I, V6
+        LD   V3, [I]
+        LD   VE, K              ; nowarn
+        XOR  V0, V4
+        XOR  V1, V4
+        XOR  V2, V5
+        XOR  V3, V5
+        LD   I, map + BUF
+        LD   [I], V3
+        LD   I, map + BUF
+        LD   V0, PREVIEW_X
+        LD   V1, PREVIEW_Y
+        DRW  V0, V1, 4
+        LD   V0, 0
+        LD   I, map + DUE
+        LD   [I], V0
+        RET
 
 ; V0: a piece at random, its entry in the tables (turn 0).
 random_piece:

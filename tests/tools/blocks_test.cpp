@@ -350,7 +350,7 @@ struct GameRecord {
 // map and score that follow are the model's (full rows cleared, the n-th
 // row of a piece scoring n, the rest moved down); a new piece enters where
 // it fits, and the game ends exactly when it does not; the fall speeds up
-// every ten rows, from 12 frames a row to 3 (ten levels).
+// every ten rows, from 48 ticks a row to 12 (ten levels).
 GameRecord playGame(BlocksPlay& play, Player& player, long limit) {
     GameRecord record;
     const std::uint16_t wait = label("wait"), lock = label("lock"), spawn = label("spawn"),
@@ -377,7 +377,8 @@ GameRecord playGame(BlocksPlay& play, Player& player, long limit) {
             if (pending) {
                 EXPECT_EQ(s.well, expectedWell) << "the map after lock " << record.locks;
                 EXPECT_EQ(s.score, expectedScore) << "the score after lock " << record.locks;
-                EXPECT_EQ(play.variable(kFall), std::max(3, 12 - rows / 10)) << "frames a row after " << rows;
+                EXPECT_EQ(play.variable(kFall), std::max(12, 48 - 4 * (rows / 10)))
+                    << "ticks a row after " << rows;
                 pending = false;
             }
             const bool enters = fits(s.well, s.next, 0, 3, 0);
@@ -714,7 +715,7 @@ TEST(Blocks, DropHeldFallsFasterThanTheFastestFall) {
 TEST(Blocks, ItsMemoryFitsAfterTheProgram) {
     const std::uint16_t map = label("map");
     EXPECT_EQ(map, 0x200 + readText(kRoot + "/rom/blocks").size());
-    EXPECT_LE(map + 304, 0x1000);
+    EXPECT_LE(map + 306, 0x1000);
 }
 
 }  // namespace
