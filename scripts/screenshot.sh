@@ -14,7 +14,7 @@ output=$(realpath -m "${3:-docs/$game.png}")
 # Each plan is a list of KEY:SECONDS holds; "-:SECONDS" waits with no key.
 case "$game" in
     pong) plan="-:2.3" ;;
-    bricks) plan="-:0.5 s:0.1 -:1.2 s:0.1 -:1 a:0.6 -:2 d:0.4 -:3" ;;
+    bricks) plan="-:0.5 s:0.1 -:1.2 s:0.1 -:0.6 a:0.3 -:1.4" ;;
     snake) plan="-:2 w:0.1 -:1.5 d:0.1 -:1 s:0.1 -:0.7" ;;
     blocks) plan="-:0.5 s:0.1 -:0.8 a:0.1 -:0.3 a:0.1 -:0.3 s:1.7 -:2 d:0.1 -:0.3 w:0.1 -:0.3 s:1.7 -:2 w:0.1 -:1.5" ;;
     *) echo "usage: scripts/screenshot.sh [pong|bricks|snake|blocks] [KORVELLE-BINARY] [OUTPUT.png]" >&2; exit 2 ;;
