@@ -627,10 +627,11 @@ TEST(Blocks, TheNextPieceEntersSoonAfterALock) {
     std::cout << "lock to next piece: " << plain.front() * 2 << " to " << plain.back() * 2
               << " ms, with rows cleared " << clearing.front() * 2 << " to " << clearing.back() * 2
               << " ms\n";
-    // Each row cleared moves every row above it, about 55 instructions a
-    // row: four rows under a full well are the most there can be.
-    EXPECT_LE(plain.back(), 250);
-    EXPECT_LE(clearing.back(), 4 * 15 * 60);
+    // The cells go into the map and the piece's rows are tested (about 130
+    // instructions with the next piece's entry); each row cleared moves
+    // every row above it, about 55 instructions a row.
+    EXPECT_LE(plain.back(), 210);
+    EXPECT_LE(clearing.back(), 1350);
 }
 
 // The title, before any key: for a second and more nothing but the title is
