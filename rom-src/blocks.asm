@@ -535,52 +535,65 @@ lock:
         LD   [I], V0
         LD   I, cells + 5
         ADD  I, VA
-        LD   V1, [I]            ; V0: the piece's first row in the box, V1: its rows
-        LD   V2, VD
-        SHL  V2
-        SHL  V2
-        SHL  V2                 ; the box's row * 16: its first row's index
-        ADD  V0, V2
-        LD   V5, V0             ; the stack's top row: the piece's first if higher
-        SHR  V5
-        SHR  V5
-        SHR  V5
-        SHR  V5
-        LD   V6, V0
+        LD   V1, [I]            ; V0: the piece's first row in the box (* 16), V1: its rows
+        LD   VB, V1
+        LD   VA, VD
+        SHL  VA
+        SHL  VA
+        SHL  VA                 ; the box's row * 16
+        ADD  VA, V0
+        LD   VC, 0
+        ; The stack's top row: the box's row, if that lies higher (the
+        ; piece's first row is that one or the one under it).
+        LD   V1, VD
+        SHR  V1
         LD   I, map + TOP_ROW
         LD   V0, [I]
-        SUB  V0, V5             ; VF = 1: the piece lies higher
-        SNE  VF, 0
-        JP   top_kept
+        SUB  V0, V1             ; VF = 1: the box lies higher
+        SE   VF, 1
+        JP   examine
+        LD   V0, V1
         LD   I, map + TOP_ROW
-        LD   V0, V5
         LD   [I], V0
-top_kept:
-        LD   V0, V6
-        LD   V2, 0
-        LD   I, map + ROW_AT
-        LD   [I], V2            ; ROW_AT, ROWS_LEFT, CLEARED
+
+; The piece's rows are examined from the top down: VA the next one's
+; index, VB the rows left, VC the rows cleared so far. A row is full when
+; none of its ten cells is empty.
 examine:
         LD   VE, K              ; nowarn
-        LD   I, map + ROW_AT
-        LD   V2, [I]
-        SNE  V1, 0
+        SNE  VB, 0
         JP   examined
-        LD   VD, V0             ; the row examined now
-        ADD  V0, ROW
-        ADD  V1, -1
-        LD   I, map + ROW_AT
-        LD   [I], V2
+        LD   VD, VA             ; the row examined now
+        ADD  VA, ROW
+        ADD  VB, -1
         LD   I, map
         ADD  I, VD
         LD   V9, [I]
-        CALL row_bytes
-        SE   V0, 0xFF
+        SNE  V0, 0
         JP   examine
-        SE   V4, 0xFF
+        SNE  V1, 0
         JP   examine
-        SE   V8, 0xF0
+        SNE  V2, 0
         JP   examine
+        SNE  V3, 0
+        JP   examine
+        SNE  V4, 0
+        JP   examine
+        SNE  V5, 0
+        JP   examine
+        SNE  V6, 0
+        JP   examine
+        SNE  V7, 0
+        JP   examine
+        SNE  V8, 0
+        JP   examine
+        SNE  V9, 0
+        JP   examine
+        LD   V0, VA             ; full: VA..VC wait in memory while rows move
+        LD   V1, VB
+        LD   V2, VC
+        LD   I, map + ROW_AT
+        LD   [I], V2            ; ROW_AT, ROWS_LEFT, CLEARED
 
 ; Row VD is full. Each row from there up takes the contents of the row
 ; above it (row 0 an empty one); on screen, one draw of the pixels that
@@ -644,10 +657,19 @@ shift:
 examined:
         LD   I, map + TOP_ROW
         LD   V0, [I]
-        ADD  V0, V2
+        ADD  V0, VC
         LD   I, map + TOP_ROW
         LD   [I], V0
         JP   spawn
+
+; Back from a row cleared, to the rows still to examine.
+examine_again:
+        LD   I, map + ROW_AT
+        LD   V2, [I]
+        LD   VA, V0
+        LD   VB, V1
+        LD   VC, V2
+        JP   examine
 
 ; The n-th row that a piece clears scores n; every SPEEDUP rows, a row
 ; falls a frame faster, down to one frame a row.
@@ -704,7 +726,7 @@ row_cleared:
 speed_kept:
         LD   I, map + FALL
         LD   [I], V1
-        JP   examine
+        JP   examine_again
 
 ; V2 (the units, 10 to 13) passes 10 to the tens; the score stops at 999.
 carry:

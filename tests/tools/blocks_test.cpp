@@ -627,10 +627,10 @@ TEST(Blocks, TheNextPieceEntersSoonAfterALock) {
     std::cout << "lock to next piece: " << plain.front() * 2 << " to " << plain.back() * 2
               << " ms, with rows cleared " << clearing.front() * 2 << " to " << clearing.back() * 2
               << " ms\n";
-    // The cells go into the map and the piece's rows are tested (about 130
-    // instructions with the next piece's entry); each row cleared moves
-    // every row above it, about 55 instructions a row.
-    EXPECT_LE(plain.back(), 210);
+    // The cells go into the map and the piece's rows are tested (about 110
+    // to 150 instructions with the next piece's entry); each row cleared
+    // moves every row above it, about 55 instructions a row.
+    EXPECT_LE(plain.back(), 160);
     EXPECT_LE(clearing.back(), 1350);
 }
 
