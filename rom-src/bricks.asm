@@ -21,9 +21,9 @@
 ; after every instruction that draws, so the game is written for that:
 ; - A frame is paced with the delay timer: it starts when the timer has run
 ;   out and sets it again (VA ticks, 8 down to 5), so the speed stays steady.
-;   A frame's usual work (a paddle move and a ball step) is about 48
-;   instructions: 6 ticks; the fastest frames run a little over when the
-;   paddle moves.
+;   A frame's usual work is about 30 instructions, 45 with a paddle move
+;   and some 15 more in the bricks' rows: the fastest frames (5 ticks, 40
+;   instructions) run a little over when the paddle moves.
 ; - Nothing vanishes: everything a frame lights is drawn first, everything
 ;   it takes away is erased right after. The paddle moves by drawing the
 ;   two columns it gains and, at the next instruction, erasing the two it
@@ -47,7 +47,7 @@
 ;   VB      the brick the ball broke this frame (NONE: none)
 ;   VC VD   the ball's next column and row
 ;   VE      the highest key noted since the last frame (NO_KEY: none)
-; In memory (after the program): the bricks standing, the score's digits,
+; In memory (the last lines of the program): the bricks standing, the score's digits,
 ; the spare balls, the bricks left and the level.
 
 NO_KEY      = 0xFF
