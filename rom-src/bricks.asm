@@ -229,6 +229,8 @@ frame:
         LD   V9, MOVE_LEFT
         SNE  VE, KEY_RIGHT
         LD   V9, MOVE_RIGHT
+        SNE  V9, 0
+        CALL hidden_keys
         LD   VE, NO_KEY
         LD   VE, K              ; nowarn: a key held counts at the next frame too
         SNE  V9, 0
@@ -360,6 +362,19 @@ push_right:
         SNE  V6, 3
         LD   V6, 2
         JP   move_ball
+
+; Another key noted: 7 or 9 may be held under it (K gives only the
+; highest key held).
+hidden_keys:
+        SNE  VE, NO_KEY
+        RET
+        LD   V0, KEY_LEFT
+        SKNP V0
+        LD   V9, MOVE_LEFT
+        LD   V0, KEY_RIGHT
+        SKNP V0
+        LD   V9, MOVE_RIGHT
+        RET
 
 ; The step across turns round, and the next column follows it.
 turn_across:

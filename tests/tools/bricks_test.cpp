@@ -249,7 +249,7 @@ struct Player {
         if (falling && !wasFalling) {
             aim = pick(0, 7);
             wide = std::uniform_real_distribution<double>(0, 1)(random) < missShare;
-            if (std::uniform_real_distribution<double>(0, 1)(random) < 0.2) noise = key(pick(0, 6));
+            if (std::uniform_real_distribution<double>(0, 1)(random) < 0.2) noise = key(pick(0, 15));
         }
         if (!falling) noise = 0;
         wasFalling = falling;
@@ -266,7 +266,6 @@ struct Player {
             lowest = std::max(lowest, lands - 7);
             highest = std::min(highest, lands);
         }
-        // Keys below 7 leave the paddle's keys the highest held.
         const unsigned move = paddle > highest ? kLeft : paddle < lowest ? kRight : 0u;
         return move | noise;
     }
@@ -622,7 +621,8 @@ TEST(Bricks, TheFramesGetShorterAsTheBricksFall) {
         std::cout << t << " ticks: " << all[t].size() << " frames, " << all[t].front() * 2 << " to "
                   << all[t].back() * 2 << " ms, median " << all[t][all[t].size() / 2] * 2
                   << " ms; under the bricks, median " << median * 2 << " ms\n";
-        EXPECT_LE(median, 8 * t + (t == 5 ? 4 : 0)) << t << " ticks";
+        // The wait notes keys and reads the timer in a loop of four.
+        EXPECT_LE(median, 8 * t + (t == 5 ? 6 : 4)) << t << " ticks";
         EXPECT_GE(median, 8 * t - 8) << t << " ticks";
         EXPECT_LT(median, previous) << "faster at " << t << " ticks";
         EXPECT_LE(all[t].back(), 160) << "a brick breaks within 320 ms";
