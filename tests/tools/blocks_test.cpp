@@ -69,6 +69,21 @@ const char* const kTurns[7][4][4] = {
      {"##..", ".#..", ".#..", "...."}},
 };
 
+// The ROM keeps one entry of 8 bytes a distinct turn: I, S and Z have two,
+// O one, the others four; kinds in the order above.
+constexpr int kTurnCount[7] = {2, 1, 4, 2, 2, 4, 4};
+constexpr int kFirstEntry[7] = {0, 16, 24, 56, 72, 88, 120};
+constexpr int kEntries = 152;
+
+// The kind of an entry, -1 for none.
+int kindOf(int entry) {
+    for (int kind = 6; kind >= 0; --kind) {
+        if (entry >= kFirstEntry[kind] && entry < kFirstEntry[kind] + 8 * kTurnCount[kind] && entry % 8 == 0)
+            return kind;
+    }
+    return -1;
+}
+
 using Cells = std::vector<std::pair<int, int>>;  // (column, row) in the box
 
 Cells cellsOf(int kind, int turn) {
@@ -148,12 +163,12 @@ struct BlocksPlay : RomPlay {
 
     State state() const {
         State s{};
-        s.kind = cpu.V[0xA] / 32;
-        s.turn = cpu.V[0xA] / 8 % 4;
+        s.kind = std::max(0, kindOf(cpu.V[0xA]));
+        s.turn = (cpu.V[0xA] - kFirstEntry[s.kind]) / 8;
         s.column = (cpu.V[0xC] - kWellX) / 2;
         s.row = cpu.V[0xD] / 2;
         s.index = cpu.V[0xB];
-        s.next = variable(kNext) / 32;
+        s.next = std::max(0, kindOf(variable(kNext)));
         s.score = variable(kScore) * 100 + variable(kScore + 1) * 10 + variable(kScore + 2);
         for (int y = 0; y < kRows; ++y) {
             for (int x = 0; x < kColumns; ++x) s.well[y][x] = cpu.memory[map + y * 16 + x] != 0;
@@ -203,7 +218,7 @@ void pastTitle(BlocksPlay& play) {
 // the next piece, the score, and nothing else.
 std::string fieldFault(const BlocksPlay& play) {
     const int entry = play.cpu.V[0xA], next = play.variable(kNext);
-    if (entry % 8 != 0 || entry >= 7 * 32 || next % 32 != 0 || next >= 7 * 32)
+    if (kindOf(entry) < 0 || entry >= kEntries || kindOf(next) < 0 || kFirstEntry[kindOf(next)] != next)
         return "no piece's entry in VA or NEXT";
     const State s = play.state();
     if (s.index != ((s.row * 16 + s.column) & 0xFF)) return "the piece's map index is not its place";
@@ -275,7 +290,7 @@ struct Player {
         int best = -1000000;
         targetTurn = s.turn;
         targetColumn = s.column;
-        for (int turn = 0; turn < 4; ++turn) {
+        for (int turn = 0; turn < kTurnCount[s.kind]; ++turn) {
             for (int column = -3; column < kColumns; ++column) {
                 if (!fits(s.well, s.kind, turn, column, s.row)) continue;
                 int row = s.row;
@@ -510,7 +525,7 @@ TEST(Blocks, EveryShortTapMovesOrTurnsThePieceOnce) {
         const State untouched = game(0);
         EXPECT_EQ(game(kLeft).column, untouched.column - 1) << "A tapped at +" << offset;
         EXPECT_EQ(game(kRight).column, untouched.column + 1) << "D tapped at +" << offset;
-        EXPECT_EQ(game(kTurn).turn, (untouched.turn + 1) % 4) << "W tapped at +" << offset;
+        EXPECT_EQ(game(kTurn).turn, (untouched.turn + 1) % kTurnCount[untouched.kind]) << "W tapped at +" << offset;
     }
 }
 
@@ -535,7 +550,7 @@ TEST(Blocks, HeldKeysMoveToTheWallAndTurnOnce) {
 
         BlocksPlay turn = begun(seed);
         turn.run(1500, [](long) { return kTurn; });
-        EXPECT_EQ(turn.state().turn, (start.turn + 1) % 4) << "seed " << seed;
+        EXPECT_EQ(turn.state().turn, (start.turn + 1) % kTurnCount[start.kind]) << "seed " << seed;
         EXPECT_EQ(turn.state().kind, start.kind);
     }
 }
