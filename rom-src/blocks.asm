@@ -80,20 +80,26 @@ SCORE_X     = 4         ; the hundreds; tens and units follow 5 columns apart
 SCORE_Y     = 2
 END_X       = 46
 END_Y       = 13
-; The variables after the map
-SAVE        = 256       ; V0..V9 while a piece locks
-BUF         = 272       ; a sprite made for one draw
-NEXT        = 288       ; the next piece's entry
-FALL        = 289       ; frames per row now
-TO_SPEEDUP  = 290       ; rows to clear before the next speed-up
-ROW_AT      = 291       ; the next row to examine after a lock (its index)
-ROWS_LEFT   = 292       ; rows of the piece still to examine
-CLEARED     = 293       ; rows this piece has cleared so far
-SCORE       = 294       ; the score's three digits, hundreds first
-PAIRS       = 297       ; each digit's old and new value, for the redraw
-LOCK_LEFT   = 303       ; frames the piece may still lie on the stack
-DUE         = 304       ; 1: the preview is to change at the next frame
-TOP_ROW     = 305       ; no locked cell lies above this row (15: none)
+; The variables after the map. SAVE to SAVE + 13 is the block one load
+; turns into the registers of a new piece: V0..V8 as at the lock, then V9
+; the ticks a row, VA the next piece, VB..VD its box's place.
+SAVE        = 256       ; V0..V8 while a piece locks
+FALL        = 265       ; ticks per row now
+NEXT        = 266       ; the next piece's entry
+ENTRY       = 267       ; SPAWN, SPAWN_X, 0
+BUF         = 270       ; a sprite made for one draw (6 bytes)
+TO_SPEEDUP  = 276       ; rows to clear before the next speed-up
+SCORE       = 277       ; the score's three digits, hundreds first
+PAIRS       = 280       ; each digit's old and new value, for the redraw
+LOCK_LEFT   = 286       ; frames the piece may still lie on the stack
+DUE         = 287       ; 1: the preview is to change at the next frame
+CLEARED     = 288       ; rows the lock clears
+COUNTS      = 292       ; each row's locked cells, two bytes a row (the
+                        ; second unused) from row 0 to 17; row -1's before
+                        ; them is 0, the floor's (row 15) 0xFF
+BITS        = 328       ; four bytes a row from row -1: the bits a row
+                        ; showed, kept while rows are cleared
+VARS_END    = 392
 PAUSE       = 60        ; ticks after END before a key may start a new game
 
 ; The title: BLOCKS and a piece, until a key goes down once all keys are
@@ -185,25 +191,39 @@ walls:
         LD   I, map + FLOOR_ROW
         LD   [I], VF
 
-        ; The first next piece, shown in full; the speed of the start.
+        ; No locked cell: every count 0 (row -1's too), the floor's 0xFF.
+        LD   I, empty_row
+        LD   V9, [I]
+        LD   I, map + COUNTS - 2
+        LD   [I], V9
+        LD   [I], V9
+        LD   [I], V9
+        LD   [I], V9
+        LD   V0, 0xFF
+        LD   I, map + COUNTS + 30
+        LD   [I], V0
+
+        ; The first next piece, shown in full; the speed of the start; the
+        ; block the first piece's registers come from.
         CALL random_piece
-        LD   I, map + NEXT
-        LD   V1, START_FALL
-        LD   V2, SPEEDUP
-        LD   [I], V2            ; NEXT, FALL, TO_SPEEDUP
+        LD   VA, V0
         LD   I, shapes
         ADD  I, V0
         LD   V1, PREVIEW_X
         LD   V2, PREVIEW_Y
         DRW  V1, V2, 4
-        LD   V0, 15
-        LD   I, map + TOP_ROW
+        LD   V0, SPEEDUP
+        LD   I, map + TO_SPEEDUP
         LD   [I], V0
         LD   V7, NO_KEY
         LD   V8, 0
+        LD   V9, START_FALL
+        LD   VB, SPAWN
+        LD   VC, SPAWN_X
+        LD   VD, 0
         LD   VE, NO_KEY
         LD   I, map + SAVE
-        LD   [I], V9
+        LD   [I], VD
         JP   spawn
 
 ; Waiting for the frame's timer, keys noted all the while.
@@ -320,31 +340,31 @@ grounded:
 ; at each place for a fall of four rows or more, where the two cannot
 ; overlap.
 hard_drop:
-        LD   I, map + TOP_ROW
-        LD   V0, [I]
-        LD   V2, V0
         LD   I, cells + 5
         ADD  I, VA
         LD   V1, [I]            ; V0: the piece's first row in the box (* 16), V1: its rows
         SHR  V0
         SHR  V0
         SHR  V0
-        SHR  V0
         ADD  V0, V1
-        LD   V1, VD
-        SHR  V1
-        ADD  V0, V1             ; the row under the piece
+        ADD  V0, V1
+        ADD  V0, VD
+        LD   V2, V0             ; the row under the piece, * 2: its count's offset
         LD   V5, VA
         LD   V6, VB
         LD   V9, 0              ; rows fallen
-        SUB  V2, V0             ; VF = 1: rows free above the stack's top row
-        SE   VF, 1
-        JP   hard_next
-        LD   V9, V2             ; it falls through those at once
+; An empty row under the piece: every row above it is empty too (the stack
+; never has an empty row under a filled one), so the piece falls into it
+; with no test. The floor's count is not 0.
 hard_skip:
+        LD   I, map + COUNTS
+        ADD  I, V2
+        LD   V0, [I]
+        SE   V0, 0
+        JP   hard_next
         ADD  V6, ROW
-        ADD  V2, -1
-        SE   V2, 0
+        ADD  V9, 1
+        ADD  V2, 2
         JP   hard_skip
 hard_next:
         ADD  V6, ROW
@@ -486,207 +506,234 @@ collides:
         RET
 
 ; The piece locks: its cells go into the map (the screen shows them
-; already), then the rows it lies in are examined from the top down.
-; A full row is cleared, the rows above it moving down one; the rows below
-; are the ones still to examine.
+; already), and each of its box's rows counts the cells it gains. A row
+; that reaches ten is full; none: the next piece enters at once.
 lock:
         LD   I, map + SAVE
-        LD   [I], V9
+        LD   [I], V8            ; V9 and up come back from the entry's block
         LD   I, cells
         ADD  I, VA
-        LD   V4, [I]
-        LD   V9, 15
+        LD   V4, [I]            ; V1..V4: the cells' indexes in the box
         ADD  V1, VB
-        LD   V0, V1
-        AND  V0, V9
-        LD   I, patterns
-        ADD  I, V0
+        LD   I, column_bits
+        ADD  I, V1
         LD   V0, [I]
         LD   I, map
         ADD  I, V1
         LD   [I], V0
         ADD  V2, VB
-        LD   V0, V2
-        AND  V0, V9
-        LD   I, patterns
-        ADD  I, V0
+        LD   I, column_bits
+        ADD  I, V2
         LD   V0, [I]
         LD   I, map
         ADD  I, V2
         LD   [I], V0
         LD   VE, K              ; nowarn
         ADD  V3, VB
-        LD   V0, V3
-        AND  V0, V9
-        LD   I, patterns
-        ADD  I, V0
+        LD   I, column_bits
+        ADD  I, V3
         LD   V0, [I]
         LD   I, map
         ADD  I, V3
         LD   [I], V0
         ADD  V4, VB
-        LD   V0, V4
-        AND  V0, V9
-        LD   I, patterns
-        ADD  I, V0
+        LD   I, column_bits
+        ADD  I, V4
         LD   V0, [I]
         LD   I, map
         ADD  I, V4
         LD   [I], V0
-        LD   I, cells + 5
+        LD   I, fills - 8
         ADD  I, VA
-        LD   V1, [I]            ; V0: the piece's first row in the box (* 16), V1: its rows
-        LD   VB, V1
-        LD   VA, VD
-        SHL  VA
-        SHL  VA
-        SHL  VA                 ; the box's row * 16
-        ADD  VA, V0
-        LD   VC, 0
-        ; The stack's top row: the box's row, if that lies higher (the
-        ; piece's first row is that one or the one under it).
-        LD   V1, VD
-        SHR  V1
-        LD   I, map + TOP_ROW
-        LD   V0, [I]
-        SUB  V0, V1             ; VF = 1: the box lies higher
-        SE   VF, 1
-        JP   examine
-        LD   V0, V1
-        LD   I, map + TOP_ROW
-        LD   [I], V0
-
-; The piece's rows are examined from the top down: VA the next one's
-; index, VB the rows left, VC the rows cleared so far. A row is full when
-; none of its ten cells is empty.
-examine:
+        LD   VB, [I]            ; V8..VB: the piece's cells in each row of its box
+        LD   I, map + COUNTS
+        ADD  I, VD              ; two bytes a row: VD, the box's pixel row, is its offset
+        LD   V7, [I]            ; V0, V2, V4, V6: those rows' counts
+        ADD  V0, V8
+        ADD  V2, V9
+        ADD  V4, VA
+        ADD  V6, VB
+        LD   I, map + COUNTS
+        ADD  I, VD
+        LD   [I], V7
         LD   VE, K              ; nowarn
-        SNE  VB, 0
-        JP   examined
-        LD   VD, VA             ; the row examined now
-        ADD  VA, ROW
-        ADD  VB, -1
-        LD   I, map
-        ADD  I, VD
-        LD   V9, [I]
-        SNE  V0, 0
-        JP   examine
-        SNE  V1, 0
-        JP   examine
-        SNE  V2, 0
-        JP   examine
-        SNE  V3, 0
-        JP   examine
-        SNE  V4, 0
-        JP   examine
-        SNE  V5, 0
-        JP   examine
-        SNE  V6, 0
-        JP   examine
-        SNE  V7, 0
-        JP   examine
-        SNE  V8, 0
-        JP   examine
-        SNE  V9, 0
-        JP   examine
-        LD   V0, VA             ; full: VA..VC wait in memory while rows move
-        LD   V1, VB
-        LD   V2, VC
-        LD   I, map + ROW_AT
-        LD   [I], V2            ; ROW_AT, ROWS_LEFT, CLEARED
+        SNE  V0, 10
+        JP   clear
+        SNE  V2, 10
+        JP   clear
+        SNE  V4, 10
+        JP   clear
+        SNE  V6, 10
+        JP   clear
 
-; Row VD is full. Each row from there up takes the contents of the row
-; above it (row 0 an empty one); on screen, one draw of the pixels that
-; differ. VA..VC hold what the row shows before it changes; it stops at the
-; first row that becomes empty, as every row above that one is empty too.
-        LD   VA, 0xFF
-        LD   VB, 0xFF
-        LD   VC, 0xF0
-shift:
-        LD   I, map - ROW       ; above row 0: no_cells
-        ADD  I, VD
-        LD   V9, [I]
-        LD   I, map
-        ADD  I, VD
-        LD   [I], V9
-        OR   V0, V1             ; the row's three sprite bytes, as row_bytes makes them
+; The next piece enters at the top; where it does not fit, the game is
+; over. Rows 0 and 1 empty, it fits without a test. One load brings back
+; the registers saved at the lock, the fall's speed, the piece and its
+; place; its preview changes at its first frame.
+spawn:
+        LD   I, map + COUNTS
+        LD   V2, [I]            ; V0, V2: rows 0 and 1's counts
         OR   V0, V2
-        OR   V0, V3
-        LD   VE, K              ; nowarn
-        OR   V4, V5
-        OR   V4, V6
-        OR   V4, V7
-        OR   V8, V9
-        LD   V6, V0
-        LD   V7, V4
-        XOR  V0, VA             ; each byte's change, two pixel rows tall
-        LD   V1, V0
-        LD   V2, V4
-        XOR  V2, VB
-        LD   V3, V2
-        LD   V4, V8
-        XOR  V4, VC
-        LD   V5, V4
-        LD   VA, V6
-        LD   VB, V7
-        LD   VC, V8
-        LD   I, map + BUF
-        LD   [I], V5
-        LD   V0, VD
-        SHR  V0
-        SHR  V0
-        SHR  V0                 ; the row's pixel row: index / 8
-        LD   V1, WELL_X
-        LD   V2, WELL_X + 8
-        LD   V3, WELL_X + 16
-        LD   I, map + BUF       ; the three draws back to back
-        DRW  V1, V0, 2
-        LD   I, map + BUF + 2
-        DRW  V2, V0, 2
-        LD   I, map + BUF + 4
-        DRW  V3, V0, 2
-        LD   V5, VA
-        OR   V5, VB
-        OR   V5, VC
-        SNE  V5, 0
-        JP   row_cleared        ; row 0 always ends it: nothing is above it
-        ADD  VD, UP_ROW
-        JP   shift
-
-; The rows cleared bring the stack's top row down as many.
-examined:
-        LD   I, map + TOP_ROW
+        SE   V0, 0
+        JP   spawn_test
+spawn_free:
+        LD   V0, LOCK
+        LD   V1, 1
+        LD   I, map + LOCK_LEFT
+        LD   [I], V1            ; LOCK_LEFT, DUE
+        LD   I, map + SAVE
+        LD   VD, [I]            ; V0..V8, FALL, NEXT, and the box's place
+        LD   I, shapes
+        ADD  I, VA
+        DRW  VC, VD, 8
+        LD   V0, CLOCK
+        LD   DT, V0
+        SNE  V7, KEY_DROP
+        LD   V8, HELD_OVER      ; drop held from the last piece does not drop this one
+        JP   wait
+spawn_test:
+        LD   I, map + NEXT
         LD   V0, [I]
-        ADD  V0, VC
-        LD   I, map + TOP_ROW
-        LD   [I], V0
-        JP   spawn
+        LD   V5, V0
+        LD   V6, SPAWN
+        CALL collides
+        SE   V0, 0
+        JP   game_over
+        JP   spawn_free
 
-; Back from a row cleared, to the rows still to examine.
-examine_again:
-        LD   I, map + ROW_AT
-        LD   V2, [I]
-        LD   VA, V0
+; Rows are cleared in one pass from the lowest full row up: each row takes
+; the next row above it that is not full (VA its index, VC its count's
+; offset + 2), its count and its cells; on screen, one draw per sprite
+; column of the pixels that differ, at the row's place (VB its index, VD
+; its count's offset, which is its pixel row). The bits a row showed
+; before are kept as it is passed as a source. The pass ends where the
+; source row is the row itself: the rows above are empty.
+clear:
+        LD   V1, VD
+        ADD  V1, 6
+        SNE  V6, 10
+        JP   clear_from
+        ADD  V1, -2
+        SNE  V4, 10
+        JP   clear_from
+        ADD  V1, -2
+        SNE  V2, 10
+        JP   clear_from
+        ADD  V1, -2
+clear_from:
+        LD   VD, V1             ; the lowest full row
+        LD   VC, V1
+        ADD  VC, 2
         LD   VB, V1
-        LD   VC, V2
-        JP   examine
+        SHL  VB
+        SHL  VB
+        SHL  VB
+        LD   VA, VB
+        LD   V0, 0
+        LD   I, map + CLEARED
+        LD   [I], V0
+        JP   clear_skip         ; the first source, full
 
-; The n-th row that a piece clears scores n; every SPEEDUP rows, a row
-; falls a frame faster, down to one frame a row.
-row_cleared:
-        LD   I, map + ROW_AT
-        LD   V2, [I]
-        ADD  V2, 1
-        LD   I, map + ROW_AT
+clear_row:
+        SNE  VA, VB
+        JP   cleared
+        LD   I, map + COUNTS - 2
+        ADD  I, VC
+        LD   V0, [I]            ; the source's count
+        SNE  V0, 10
+        JP   clear_skip
+        LD   I, map + COUNTS
+        ADD  I, VD
+        LD   [I], V0
+        LD   I, empty_row       ; an empty source (or the row above row 0)
+        SNE  V0, 0
+        JP   clear_load
+        LD   I, map
+        ADD  I, VA
+clear_load:
+        LD   V9, [I]
+        LD   I, map
+        ADD  I, VB
+        LD   [I], V9            ; the row takes the source's cells
+        CALL row_bytes          ; V0, V4, V8: its new bits
+        LD   V1, V4
+        LD   V2, V8
+        LD   I, map + BITS
+        ADD  I, VC
+        ADD  I, VC
+        LD   [I], V2            ; the source's bits, as it showed them
+        LD   V8, V0
+        OR   V8, V1
+        OR   V8, V2             ; 0: the source is empty, and stays the source
+        LD   V5, V0
+        LD   V6, V1
+        LD   V7, V2
+        LD   I, map + BITS + 4
+        ADD  I, VD
+        ADD  I, VD
+        LD   V2, [I]            ; what the row showed
+        XOR  V0, V5
+        XOR  V1, V6
+        XOR  V2, V7
+        LD   V5, V2
+        LD   V4, V2
+        LD   V3, V1
+        LD   V2, V1
+        LD   V1, V0
+        LD   I, map + BUF
+        LD   [I], V5            ; each byte's change, two pixel rows tall
+        LD   V6, WELL_X
+        LD   V7, WELL_X + 8
+        LD   V9, WELL_X + 16
+        LD   I, map + BUF       ; the three draws back to back
+        DRW  V6, VD, 2
+        LD   I, map + BUF + 2
+        DRW  V7, VD, 2
+        LD   I, map + BUF + 4
+        DRW  V9, VD, 2
+        ADD  VB, UP_ROW
+        ADD  VD, -2
+        SNE  V8, 0
+        JP   clear_row
+        ADD  VA, UP_ROW
+        ADD  VC, -2
+        JP   clear_row
+
+; A full source: it is skipped, counted, and its bits kept.
+clear_skip:
+        LD   V0, 0xFF
+        LD   V1, 0xFF
+        LD   V2, 0xF0
+        LD   I, map + BITS
+        ADD  I, VC
+        ADD  I, VC
         LD   [I], V2
-        LD   V3, V2
+        ADD  VA, UP_ROW
+        ADD  VC, -2
+        LD   I, map + CLEARED
+        LD   V0, [I]
+        ADD  V0, 1
+        LD   I, map + CLEARED
+        LD   [I], V0
         LD   VE, K              ; nowarn
+        JP   clear_row
+
+; The rows cleared score 1, 3, 6 or 10, added at once; every SPEEDUP rows
+; a row falls SPEED_STEP ticks sooner, down to FASTEST.
+cleared:
+        LD   I, map + CLEARED
+        LD   V0, [I]
+        LD   V3, V0
+        LD   I, points
+        ADD  I, V0
+        LD   V0, [I]
+        LD   V4, V0
         LD   I, map + SCORE
         LD   V2, [I]
         LD   V6, V0
         LD   V7, V1
         LD   V8, V2
-        ADD  V2, V3
+        ADD  V2, V4
         LD   V4, 9
         LD   V5, V2
         SUB  V5, V4             ; VF = 1: the units passed 9
@@ -715,20 +762,29 @@ row_cleared:
         LD   V1, [I]
         LD   V2, SCORE_X + 10
         CALL digit_change
-        LD   I, map + FALL
-        LD   V1, [I]            ; V0 frames a row, V1 rows to the next speed-up
-        ADD  V1, -1
-        SE   V1, 0
+        LD   I, map + CLEARED
+        LD   V0, [I]
+        LD   V2, V0
+        LD   I, map + TO_SPEEDUP
+        LD   V0, [I]
+        SUB  V0, V2             ; VF = 1: rows still to clear before the next speed-up
+        SE   VF, 0
         JP   speed_kept
-        LD   V1, SPEEDUP
+        ADD  V0, SPEEDUP
+        LD   V2, V0
+        LD   I, map + FALL
+        LD   V0, [I]
         SE   V0, FASTEST
         ADD  V0, -SPEED_STEP
-speed_kept:
         LD   I, map + FALL
-        LD   [I], V1
-        JP   examine_again
+        LD   [I], V0
+        LD   V0, V2
+speed_kept:
+        LD   I, map + TO_SPEEDUP
+        LD   [I], V0
+        JP   spawn
 
-; V2 (the units, 10 to 13) passes 10 to the tens; the score stops at 999.
+; V2 (the units, 10 to 19) passes 10 to the tens; the score stops at 999.
 carry:
         ADD  V2, -10
         ADD  V1, 1
@@ -784,46 +840,6 @@ row_bytes:
         OR   V4, V7
         OR   V8, V9
         RET
-
-; The next piece enters at the top; where it does not fit, the game is
-; over. Otherwise it is drawn, a new next piece is drawn in the preview in
-; one draw of the difference, and the registers saved at the lock return.
-spawn:
-        LD   I, map + NEXT
-        LD   V0, [I]
-        LD   VA, V0
-        LD   VB, SPAWN
-        LD   VC, SPAWN_X
-        LD   VD, 0
-        LD   I, map + TOP_ROW
-        LD   V0, [I]
-        LD   V1, 0xFC
-        AND  V1, V0
-        SE   V1, 0
-        JP   spawn_free         ; rows 0 to 3 are empty: the piece fits
-        LD   V5, VA
-        LD   V6, VB
-        CALL collides
-        SE   V0, 0
-        JP   game_over
-spawn_free:
-        LD   I, shapes
-        ADD  I, VA
-        DRW  VC, VD, 8
-        LD   V0, CLOCK
-        LD   DT, V0
-        LD   V0, LOCK
-        LD   V1, 1
-        LD   I, map + LOCK_LEFT
-        LD   [I], V1            ; LOCK_LEFT, DUE
-        LD   I, map + SAVE
-        LD   V9, [I]
-        SNE  V7, KEY_DROP
-        LD   V8, HELD_OVER      ; drop held from the last piece does not drop this one
-        LD   I, map + FALL
-        LD   V0, [I]
-        LD   V9, V0
-        JP   wait
 
 ; At the first frame of a piece a new next piece is drawn in the preview,
 ; in one draw of the difference (each shape's first two cell rows are its
@@ -920,10 +936,9 @@ floor_end:  db 0xF0
 letter_n:   db 0x90, 0xD0, 0xB0, 0x90, 0x90
 empty_row:  db 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF
 solid_row:  db 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF
-; A cell's two pixels within its sprite byte, by column (columns 10 to 15,
-; solid, never locked).
-patterns:   db 0xC0, 0x30, 0x0C, 0x03, 0xC0, 0x30, 0x0C, 0x03, 0xC0, 0x30, 0, 0, 0, 0, 0, 0
 ; Each kind's first entry: I O T S Z J L.
+; The score of 1 to 4 rows cleared at once.
+points:     db 0, 1, 3, 6, 10
 kinds:      db 0, 16, 24, 56, 72, 88, 120
 
 ; The tables, 8 bytes an entry, an entry for each distinct turn of each
@@ -1101,7 +1116,46 @@ cells:
         db 144, 16, 17, 18, 32, 16, 2, 0   ; L 2
         db 120, 0, 1, 17, 33, 0, 3, 0   ; L 3
 
-; The row above row 0, always empty; the map follows it.
-no_cells:   db 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0
+; - fills: the cells in each of the box's four rows.
+fills:
+        db 0, 4, 0, 0, 0, 0, 0, 0   ; I 0
+        db 1, 1, 1, 1, 0, 0, 0, 0   ; I 1
+        db 2, 2, 0, 0, 0, 0, 0, 0   ; O 0
+        db 1, 3, 0, 0, 0, 0, 0, 0   ; T 0
+        db 1, 2, 1, 0, 0, 0, 0, 0   ; T 1
+        db 0, 3, 1, 0, 0, 0, 0, 0   ; T 2
+        db 1, 2, 1, 0, 0, 0, 0, 0   ; T 3
+        db 2, 2, 0, 0, 0, 0, 0, 0   ; S 0
+        db 1, 2, 1, 0, 0, 0, 0, 0   ; S 1
+        db 2, 2, 0, 0, 0, 0, 0, 0   ; Z 0
+        db 1, 2, 1, 0, 0, 0, 0, 0   ; Z 1
+        db 1, 3, 0, 0, 0, 0, 0, 0   ; J 0
+        db 2, 1, 1, 0, 0, 0, 0, 0   ; J 1
+        db 0, 3, 1, 0, 0, 0, 0, 0   ; J 2
+        db 1, 1, 2, 0, 0, 0, 0, 0   ; J 3
+        db 1, 3, 0, 0, 0, 0, 0, 0   ; L 0
+        db 1, 1, 2, 0, 0, 0, 0, 0   ; L 1
+        db 0, 3, 1, 0, 0, 0, 0, 0   ; L 2
+        db 2, 1, 1, 0, 0, 0, 0, 0   ; L 3
+
+; Each map cell's bits in its sprite byte (two pixels), by index:
+; rows 0 to 14, columns 10 to 15 never locked.
+column_bits:
+        db 0xC0, 0x30, 0x0C, 0x03, 0xC0, 0x30, 0x0C, 0x03, 0xC0, 0x30, 0, 0, 0, 0, 0, 0
+        db 0xC0, 0x30, 0x0C, 0x03, 0xC0, 0x30, 0x0C, 0x03, 0xC0, 0x30, 0, 0, 0, 0, 0, 0
+        db 0xC0, 0x30, 0x0C, 0x03, 0xC0, 0x30, 0x0C, 0x03, 0xC0, 0x30, 0, 0, 0, 0, 0, 0
+        db 0xC0, 0x30, 0x0C, 0x03, 0xC0, 0x30, 0x0C, 0x03, 0xC0, 0x30, 0, 0, 0, 0, 0, 0
+        db 0xC0, 0x30, 0x0C, 0x03, 0xC0, 0x30, 0x0C, 0x03, 0xC0, 0x30, 0, 0, 0, 0, 0, 0
+        db 0xC0, 0x30, 0x0C, 0x03, 0xC0, 0x30, 0x0C, 0x03, 0xC0, 0x30, 0, 0, 0, 0, 0, 0
+        db 0xC0, 0x30, 0x0C, 0x03, 0xC0, 0x30, 0x0C, 0x03, 0xC0, 0x30, 0, 0, 0, 0, 0, 0
+        db 0xC0, 0x30, 0x0C, 0x03, 0xC0, 0x30, 0x0C, 0x03, 0xC0, 0x30, 0, 0, 0, 0, 0, 0
+        db 0xC0, 0x30, 0x0C, 0x03, 0xC0, 0x30, 0x0C, 0x03, 0xC0, 0x30, 0, 0, 0, 0, 0, 0
+        db 0xC0, 0x30, 0x0C, 0x03, 0xC0, 0x30, 0x0C, 0x03, 0xC0, 0x30, 0, 0, 0, 0, 0, 0
+        db 0xC0, 0x30, 0x0C, 0x03, 0xC0, 0x30, 0x0C, 0x03, 0xC0, 0x30, 0, 0, 0, 0, 0, 0
+        db 0xC0, 0x30, 0x0C, 0x03, 0xC0, 0x30, 0x0C, 0x03, 0xC0, 0x30, 0, 0, 0, 0, 0, 0
+        db 0xC0, 0x30, 0x0C, 0x03, 0xC0, 0x30, 0x0C, 0x03, 0xC0, 0x30, 0, 0, 0, 0, 0, 0
+        db 0xC0, 0x30, 0x0C, 0x03, 0xC0, 0x30, 0x0C, 0x03, 0xC0, 0x30, 0, 0, 0, 0, 0, 0
+        db 0xC0, 0x30, 0x0C, 0x03, 0xC0, 0x30, 0x0C, 0x03, 0xC0, 0x30, 0, 0, 0, 0, 0, 0
+
 ; The well and the variables, in the memory after the program.
 map:

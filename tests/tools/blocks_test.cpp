@@ -137,7 +137,7 @@ struct State {
     Well well;
 };
 
-constexpr int kNext = 288, kFall = 289, kScore = 294;
+constexpr int kNext = 266, kFall = 265, kScore = 277;
 
 struct BlocksPlay : RomPlay {
     explicit BlocksPlay(unsigned seed) : RomPlay("blocks", seed) {
@@ -731,7 +731,7 @@ TEST(Blocks, DropHeldFallsFasterThanTheFastestFall) {
 TEST(Blocks, ItsMemoryFitsAfterTheProgram) {
     const std::uint16_t map = label("map");
     EXPECT_EQ(map, 0x200 + readText(kRoot + "/rom/blocks").size());
-    EXPECT_LE(map + 306, 0x1000);
+    EXPECT_LE(map + 392, 0x1000);
 }
 
 }  // namespace
