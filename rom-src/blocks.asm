@@ -93,13 +93,15 @@ SCORE       = 277       ; the score's three digits, hundreds first
 PAIRS       = 280       ; each digit's old and new value, for the redraw
 LOCK_LEFT   = 286       ; frames the piece may still lie on the stack
 DUE         = 287       ; 1: the preview is to change at the next frame
-CLEARED     = 288       ; rows the lock clears
+SCORE_DUE   = 288       ; 1: and the score too, PAIRS say how
+CLEARED     = 289       ; rows the lock clears
 COUNTS      = 292       ; each row's locked cells, two bytes a row (the
                         ; second unused) from row 0 to 17; row -1's before
                         ; them is 0, the floor's (row 15) 0xFF
 BITS        = 328       ; four bytes a row from row -1: the bits a row
                         ; showed, kept while rows are cleared
-VARS_END    = 392
+FRAME_SAVE  = 392       ; V0..VD while the score changes at a frame
+VARS_END    = 406
 PAUSE       = 60        ; ticks after END before a key may start a new game
 
 ; The title: BLOCKS and a piece, until a key goes down once all keys are
@@ -214,6 +216,9 @@ walls:
         DRW  V1, V2, 4
         LD   V0, SPEEDUP
         LD   I, map + TO_SPEEDUP
+        LD   [I], V0
+        LD   V0, 0
+        LD   I, map + SCORE_DUE
         LD   [I], V0
         LD   V7, NO_KEY
         LD   V8, 0
@@ -718,12 +723,13 @@ clear_skip:
         LD   VE, K              ; nowarn
         JP   clear_row
 
-; The rows cleared score 1, 3, 6 or 10, added at once; every SPEEDUP rows
+; The rows cleared score 1, 3, 6 or 10, added at once (the digits change
+; on screen at the next piece's first frame); every SPEEDUP rows
 ; a row falls SPEED_STEP ticks sooner, down to FASTEST.
 cleared:
         LD   I, map + CLEARED
         LD   V0, [I]
-        LD   V3, V0
+        LD   V9, V0             ; the rows cleared
         LD   I, points
         ADD  I, V0
         LD   V0, [I]
@@ -747,27 +753,14 @@ cleared:
         LD   V2, V7
         LD   V1, V0
         LD   V0, V6
-        LD   VE, K              ; nowarn
         LD   I, map + PAIRS
-        LD   [I], V5
-        LD   I, map + PAIRS
-        LD   V1, [I]
-        LD   V2, SCORE_X
-        CALL digit_change
-        LD   I, map + PAIRS + 2
-        LD   V1, [I]
-        LD   V2, SCORE_X + 5
-        CALL digit_change
-        LD   I, map + PAIRS + 4
-        LD   V1, [I]
-        LD   V2, SCORE_X + 10
-        CALL digit_change
-        LD   I, map + CLEARED
-        LD   V0, [I]
-        LD   V2, V0
+        LD   [I], V5            ; drawn at the next piece's first frame
+        LD   V0, 1
+        LD   I, map + SCORE_DUE
+        LD   [I], V0
         LD   I, map + TO_SPEEDUP
         LD   V0, [I]
-        SUB  V0, V2             ; VF = 1: rows still to clear before the next speed-up
+        SUB  V0, V9             ; VF = 1: rows still to clear before the next speed-up
         SE   VF, 0
         JP   speed_kept
         ADD  V0, SPEEDUP
@@ -800,7 +793,7 @@ carry:
         RET
 
 ; The digit V0 at column V2 becomes V1, in one draw of the two glyphs'
-; difference. Uses V0..V9, VC and VD.
+; difference. Uses V0..V9, VC and VD (score_show keeps them).
 digit_change:
         SNE  V0, V1
         RET
@@ -870,9 +863,35 @@ preview:
         LD   V0, PREVIEW_X
         LD   V1, PREVIEW_Y
         DRW  V0, V1, 4
+        LD   I, map + SCORE_DUE
+        LD   V0, [I]
+        SE   V0, 0
+        CALL score_show
         LD   V0, 0
+        LD   V1, 0
         LD   I, map + DUE
-        LD   [I], V0
+        LD   [I], V1            ; DUE, SCORE_DUE
+        RET
+
+; The score's digits that changed at the last lock, each in one draw of
+; the two glyphs' difference.
+score_show:
+        LD   I, map + FRAME_SAVE
+        LD   [I], VD
+        LD   I, map + PAIRS
+        LD   V1, [I]
+        LD   V2, SCORE_X
+        CALL digit_change
+        LD   I, map + PAIRS + 2
+        LD   V1, [I]
+        LD   V2, SCORE_X + 5
+        CALL digit_change
+        LD   I, map + PAIRS + 4
+        LD   V1, [I]
+        LD   V2, SCORE_X + 10
+        CALL digit_change
+        LD   I, map + FRAME_SAVE
+        LD   VD, [I]
         RET
 
 ; V0: a piece at random, its entry in the tables (turn 0).
@@ -889,6 +908,10 @@ random_piece:
 ; The end: END under the preview; the piece that could not enter is not
 ; drawn. Any key, pressed once all keys are up, starts a new game.
 game_over:
+        LD   I, map + SCORE_DUE
+        LD   V0, [I]
+        SE   V0, 0
+        CALL score_show         ; the last rows cleared count
         LD   V0, END_X
         LD   V1, END_Y
         LD   V2, 0xE

@@ -137,7 +137,7 @@ struct State {
     Well well;
 };
 
-constexpr int kNext = 266, kFall = 265, kScore = 277;
+constexpr int kNext = 266, kFall = 265, kScore = 277, kPairs = 280, kDue = 287, kScoreDue = 288;
 
 struct BlocksPlay : RomPlay {
     explicit BlocksPlay(unsigned seed) : RomPlay("blocks", seed) {
@@ -242,7 +242,13 @@ std::string fieldFault(const BlocksPlay& play) {
     }
     for (auto [c, r] : cellsOf(s.kind, s.turn)) cell(kWellX + 2 * (s.column + c), 2 * (s.row + r));
     for (auto [c, r] : cellsOf(s.next, 0)) cell(kPreviewX + 2 * c, kPreviewY + 2 * r);
-    const int digits[3] = {s.score / 100, s.score / 10 % 10, s.score % 10};
+    // After rows are cleared the next piece enters at once and the score's
+    // digits change at its first frame: till then they show the old score.
+    int digits[3] = {s.score / 100, s.score / 10 % 10, s.score % 10};
+    if (play.variable(kScoreDue) != 0) {
+        if (play.variable(kDue) == 0) return "the score is still to be shown after the first frame";
+        for (int d = 0; d < 3; ++d) digits[d] = play.variable(kPairs + 2 * d);
+    }
     for (int d = 0; d < 3; ++d) {
         for (int row = 0; row < 5; ++row) {
             for (int k = 0; k < 4; ++k) {
