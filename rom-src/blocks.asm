@@ -78,6 +78,8 @@ PREVIEW_X   = 48
 PREVIEW_Y   = 2
 SCORE_X     = 4         ; the hundreds; tens and units follow 5 columns apart
 SCORE_Y     = 2
+LEVEL_X     = 9         ; the level's digit, after an L at SCORE_X
+LEVEL_Y     = 9
 END_X       = 46
 END_Y       = 13
 ; The variables after the map. SAVE to SAVE + 13 is the block one load
@@ -101,7 +103,8 @@ COUNTS      = 292       ; each row's locked cells, two bytes a row (the
 BITS        = 328       ; four bytes a row from row -1: the bits a row
                         ; showed, kept while rows are cleared
 FRAME_SAVE  = 392       ; V0..VD while the score changes at a frame
-VARS_END    = 406
+LEVEL       = 406       ; the level shown (0 to 9), then the level now
+VARS_END    = 408
 PAUSE       = 60        ; ticks after END before a key may start a new game
 
 ; The title: BLOCKS and a piece, until a key goes down once all keys are
@@ -166,6 +169,15 @@ walls:
         DRW  V1, V2, 5
         ADD  V1, 5
         DRW  V1, V2, 5
+        LD   V1, LEVEL_X        ; level 0: an L and its digit
+        LD   V2, LEVEL_Y
+        DRW  V1, V2, 5
+        LD   V1, SCORE_X
+        LD   I, letter_l
+        DRW  V1, V2, 5
+        LD   V1, 0
+        LD   I, map + LEVEL
+        LD   [I], V1
 
         ; An empty well: fifteen rows of ten empty cells and six solid
         ; ones, then the solid floor row. Each store of V0..VF writes a row
@@ -771,6 +783,12 @@ cleared:
         ADD  V0, -SPEED_STEP
         LD   I, map + FALL
         LD   [I], V0
+        LD   I, map + LEVEL
+        LD   V1, [I]
+        SE   V1, 9
+        ADD  V1, 1
+        LD   I, map + LEVEL
+        LD   [I], V1            ; shown at the next piece's first frame
         LD   V0, V2
 speed_kept:
         LD   I, map + TO_SPEEDUP
@@ -792,8 +810,8 @@ carry:
         LD   V2, 9
         RET
 
-; The digit V0 at column V2 becomes V1, in one draw of the two glyphs'
-; difference. Uses V0..V9, VC and VD (score_show keeps them).
+; The digit V0 at column V2, row VB, becomes V1, in one draw of the two
+; glyphs' difference. Uses V0..V9, VC and VD (score_show keeps them).
 digit_change:
         SNE  V0, V1
         RET
@@ -817,8 +835,7 @@ digit_change:
         LD   I, map + BUF
         LD   [I], V4
         LD   I, map + BUF
-        LD   V0, SCORE_Y
-        DRW  VD, V0, 5
+        DRW  VD, VB, 5
         RET
 
 ; V0, V4, V8: the three sprite bytes of a row whose ten map bytes are in
@@ -873,11 +890,12 @@ preview:
         LD   [I], V1            ; DUE, SCORE_DUE
         RET
 
-; The score's digits that changed at the last lock, each in one draw of
-; the two glyphs' difference.
+; The score's digits and the level that changed at the last lock, each
+; in one draw of the two glyphs' difference.
 score_show:
         LD   I, map + FRAME_SAVE
         LD   [I], VD
+        LD   VB, SCORE_Y
         LD   I, map + PAIRS
         LD   V1, [I]
         LD   V2, SCORE_X
@@ -890,6 +908,15 @@ score_show:
         LD   V1, [I]
         LD   V2, SCORE_X + 10
         CALL digit_change
+        LD   VB, LEVEL_Y
+        LD   I, map + LEVEL
+        LD   V1, [I]
+        LD   V2, LEVEL_X
+        CALL digit_change
+        LD   I, map + LEVEL + 1
+        LD   V0, [I]
+        LD   I, map + LEVEL
+        LD   [I], V0
         LD   I, map + FRAME_SAVE
         LD   VD, [I]
         RET
@@ -957,6 +984,7 @@ wall:       db 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80
 floor:      db 0xFF
 floor_end:  db 0xF0
 letter_n:   db 0x90, 0xD0, 0xB0, 0x90, 0x90
+letter_l:   db 0x80, 0x80, 0x80, 0x80, 0xF0
 empty_row:  db 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF
 solid_row:  db 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF
 ; Each kind's first entry: I O T S Z J L.

@@ -32,10 +32,11 @@ std::uint16_t label(const std::string& name) {
 // What the game is, as a player sees it: a well of 10 x 15 cells of 2 x 2
 // pixels from column 22, walls at columns 21 and 42, the floor on row 30;
 // the next piece at (48, 2); the score's three digits at (4, 2), (9, 2)
-// and (14, 2); seven kinds of piece, each turning through four turns in a
-// box of 4 x 4 cells.
+// and (14, 2), the level under them (an L at (4, 9), its digit at (9, 9));
+// seven kinds of piece, each turning through four turns in a box of 4 x 4
+// cells.
 constexpr int kWellX = 22, kColumns = 10, kRows = 15;
-constexpr int kPreviewX = 48, kPreviewY = 2, kScoreX = 4, kScoreY = 2;
+constexpr int kPreviewX = 48, kPreviewY = 2, kScoreX = 4, kScoreY = 2, kLevelX = 9, kLevelY = 9;
 
 // The kinds in the game's order: I O T S Z J L; '#' a cell.
 const char* const kTurns[7][4][4] = {
@@ -137,7 +138,8 @@ struct State {
     Well well;
 };
 
-constexpr int kNext = 266, kFall = 265, kScore = 277, kPairs = 280, kDue = 287, kScoreDue = 288;
+constexpr int kNext = 266, kFall = 265, kScore = 277, kPairs = 280, kDue = 287, kScoreDue = 288,
+              kLevel = 406;
 
 struct BlocksPlay : RomPlay {
     explicit BlocksPlay(unsigned seed) : RomPlay("blocks", seed) {
@@ -249,14 +251,23 @@ std::string fieldFault(const BlocksPlay& play) {
         if (play.variable(kDue) == 0) return "the score is still to be shown after the first frame";
         for (int d = 0; d < 3; ++d) digits[d] = play.variable(kPairs + 2 * d);
     }
-    for (int d = 0; d < 3; ++d) {
+    const auto glyph = [&](const std::uint8_t* rows, int x, int y) {
         for (int row = 0; row < 5; ++row) {
             for (int k = 0; k < 4; ++k) {
-                if ((kFont[digits[d] * 5 + row] << k) & 0x80)
-                    expected[kScoreY + row][kScoreX + 5 * d + k] = true;
+                if ((rows[row] << k) & 0x80) expected[y + row][x + k] = true;
             }
         }
-    }
+    };
+    for (int d = 0; d < 3; ++d) glyph(&kFont[digits[d] * 5], kScoreX + 5 * d, kScoreY);
+    // The level, 0 to 9, under the score: an L and the level's digit; it
+    // changes with the score.
+    const int shownLevel = play.variable(kLevel), level = play.variable(kLevel + 1);
+    if (level != (48 - play.variable(kFall)) / 4) return "the level is not the speed's";
+    if (play.variable(kDue) == 0 && shownLevel != level) return "the level is still to be shown";
+    if (shownLevel > 9) return "no level shown";
+    const std::uint8_t letterL[5] = {0x80, 0x80, 0x80, 0x80, 0xF0};
+    glyph(letterL, kScoreX, kLevelY);
+    glyph(&kFont[shownLevel * 5], kLevelX, kLevelY);
     for (int y = 0; y < 32; ++y) {
         for (int x = 0; x < 64; ++x) {
             if (play.lit(x, y) != expected[y][x])
