@@ -100,11 +100,13 @@ CLEARED     = 289       ; rows the lock clears
 COUNTS      = 292       ; each row's locked cells, two bytes a row (the
                         ; second unused) from row 0 to 17; row -1's before
                         ; them is 0, the floor's (row 15) 0xFF
-BITS        = 328       ; four bytes a row from row -1: the bits a row
-                        ; showed, kept while rows are cleared
-FRAME_SAVE  = 392       ; V0..VD while the score changes at a frame
-LEVEL       = 406       ; the level shown (0 to 9), then the level now
-VARS_END    = 408
+FRAME_SAVE  = 328       ; V0..VD while the score changes at a frame
+LEVEL       = 342       ; the level shown (0 to 9), then the level now
+VARS_END    = 344
+; In the map, columns 11 to 13 of a row hold the bits it showed while rows
+; are cleared: no piece reaches them (one step off the well meets column
+; 10, or 14 or 15 of the row above).
+BITS        = 11
 PAUSE       = 60        ; ticks after END before a key may start a new game
 
 ; The title: BLOCKS and a piece, until a key goes down once all keys are
@@ -662,6 +664,7 @@ clear_row:
         LD   I, map + COUNTS
         ADD  I, VD
         LD   [I], V0
+        LD   VF, V0             ; 0: the source is empty, and stays the source
         LD   I, empty_row       ; an empty source (or the row above row 0)
         SNE  V0, 0
         JP   clear_load
@@ -672,23 +675,29 @@ clear_load:
         LD   I, map
         ADD  I, VB
         LD   [I], V9            ; the row takes the source's cells
-        CALL row_bytes          ; V0, V4, V8: its new bits
+        OR   V0, V1             ; V0..V2: the three sprite bytes they show
+        OR   V0, V2
+        OR   V0, V3
         LD   V1, V4
+        OR   V1, V5
+        OR   V1, V6
+        OR   V1, V7
         LD   V2, V8
+        OR   V2, V9
         LD   I, map + BITS
-        ADD  I, VC
-        ADD  I, VC
+        ADD  I, VA
         LD   [I], V2            ; the source's bits, as it showed them
-        LD   V8, V0
-        OR   V8, V1
-        OR   V8, V2             ; 0: the source is empty, and stays the source
         LD   V5, V0
         LD   V6, V1
         LD   V7, V2
-        LD   I, map + BITS + 4
-        ADD  I, VD
-        ADD  I, VD
+        LD   I, map + BITS
+        ADD  I, VB
         LD   V2, [I]            ; what the row showed
+        SNE  VF, 0
+        JP   clear_diff
+        ADD  VA, UP_ROW         ; the next source, above
+        ADD  VC, -2
+clear_diff:
         XOR  V0, V5
         XOR  V1, V6
         XOR  V2, V7
@@ -710,10 +719,6 @@ clear_load:
         DRW  V9, VD, 2
         ADD  VB, UP_ROW
         ADD  VD, -2
-        SNE  V8, 0
-        JP   clear_row
-        ADD  VA, UP_ROW
-        ADD  VC, -2
         JP   clear_row
 
 ; A full source: it is skipped, counted, and its bits kept.
@@ -722,8 +727,7 @@ clear_skip:
         LD   V1, 0xFF
         LD   V2, 0xF0
         LD   I, map + BITS
-        ADD  I, VC
-        ADD  I, VC
+        ADD  I, VA
         LD   [I], V2
         ADD  VA, UP_ROW
         ADD  VC, -2
@@ -836,19 +840,6 @@ digit_change:
         LD   [I], V4
         LD   I, map + BUF
         DRW  VD, VB, 5
-        RET
-
-; V0, V4, V8: the three sprite bytes of a row whose ten map bytes are in
-; V0..V9 (the last byte holds columns 8 and 9 only).
-row_bytes:
-        OR   V0, V1
-        OR   V0, V2
-        OR   V0, V3
-        LD   VE, K              ; nowarn
-        OR   V4, V5
-        OR   V4, V6
-        OR   V4, V7
-        OR   V8, V9
         RET
 
 ; At the first frame of a piece a new next piece is drawn in the preview,

@@ -139,7 +139,7 @@ struct State {
 };
 
 constexpr int kNext = 266, kFall = 265, kScore = 277, kPairs = 280, kDue = 287, kScoreDue = 288,
-              kLevel = 406;
+              kLevel = 342;
 
 struct BlocksPlay : RomPlay {
     explicit BlocksPlay(unsigned seed) : RomPlay("blocks", seed) {
@@ -227,7 +227,9 @@ std::string fieldFault(const BlocksPlay& play) {
     if (!fits(s.well, s.kind, s.turn, s.column, s.row))
         return "the piece is off the well or on a locked cell";
     for (int y = 0; y < kRows; ++y) {
-        for (int x = kColumns; x < 16; ++x) {
+        // A step off the well meets column 10, or 14 or 15 of the row above
+        // (11 to 13 keep what a row showed while rows are cleared).
+        for (int x : {10, 14, 15}) {
             if (play.cpu.memory[play.map + y * 16 + x] == 0) return "a hole in the map's solid columns";
         }
     }
@@ -659,11 +661,15 @@ TEST(Blocks, TheNextPieceEntersSoonAfterALock) {
     std::cout << "lock to next piece: " << plain.front() * 2 << " to " << plain.back() * 2
               << " ms, with rows cleared " << clearing.front() * 2 << " to " << clearing.back() * 2
               << " ms\n";
-    // The cells go into the map and the piece's rows are tested (about 110
-    // to 150 instructions with the next piece's entry); each row cleared
-    // moves every row above it, about 55 instructions a row.
-    EXPECT_LE(plain.back(), 160);
-    EXPECT_LE(clearing.back(), 1350);
+    // With no row cleared: four cells into the map, four rows' counts, and
+    // one load for the next piece's registers, 70 instructions in all.
+    EXPECT_LE(plain.back(), 75);
+    // Rows cleared: one pass from the lowest full row to the top of the
+    // stack, about 60 instructions a row, and 140 besides; the score's
+    // digits change at the next piece's first frame. 500 ms (250
+    // instructions) is reached only for a stack of one or two rows above
+    // the lowest full row: this bounds what this player meets.
+    EXPECT_LE(clearing.back(), 650);
 }
 
 // The title, before any key: for a second and more nothing but the title is
@@ -748,7 +754,7 @@ TEST(Blocks, DropHeldFallsFasterThanTheFastestFall) {
 TEST(Blocks, ItsMemoryFitsAfterTheProgram) {
     const std::uint16_t map = label("map");
     EXPECT_EQ(map, 0x200 + readText(kRoot + "/rom/blocks").size());
-    EXPECT_LE(map + 392, 0x1000);
+    EXPECT_LE(map + 344, 0x1000);
 }
 
 }  // namespace
