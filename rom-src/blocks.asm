@@ -711,15 +711,27 @@ clear_diff:
         LD   V6, WELL_X
         LD   V7, WELL_X + 8
         LD   V9, WELL_X + 16
+        SNE  V2, 0
+        JP   clear_ends         ; the middle one does not change
         LD   I, map + BUF       ; the three draws back to back
         DRW  V6, VD, 2
         LD   I, map + BUF + 2
         DRW  V7, VD, 2
         LD   I, map + BUF + 4
         DRW  V9, VD, 2
+clear_next:
         ADD  VB, UP_ROW
         ADD  VD, -2
         JP   clear_row
+
+; The two outer sprite columns only, back to back: no pixel goes dark long
+; before another lights.
+clear_ends:
+        LD   I, map + BUF
+        DRW  V6, VD, 2
+        LD   I, map + BUF + 4
+        DRW  V9, VD, 2
+        JP   clear_next
 
 ; A full source: it is skipped, counted, and its bits kept.
 clear_skip:

@@ -480,10 +480,9 @@ TEST_P(BlocksGames, TheFieldIsTheStateAtEveryFrameToTheEndAndARestart) {
     const GameRecord second = playGame(play, again, 60000);
     EXPECT_GE(second.locks, 2);
     EXPECT_EQ(play.blinks, 0) << "no pixel changed back within 12 instructions";
-    // A row moving down after a clear changes in three draws, one a strip
-    // of four cells: a strip that only loses pixels can show 4 instructions
-    // before one that gains them. Long games meet that once or so.
-    EXPECT_LE(play.flickers(), 1);
+    // A row that changes after a clear does so in three draws back to back,
+    // two instructions apart: nothing goes dark for a visible moment.
+    EXPECT_EQ(play.flickers(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, BlocksGames, testing::Values(1u, 2u, 5u, 13u, 42u));
