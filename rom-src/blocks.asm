@@ -3,7 +3,8 @@
 ; cleared: the n-th row that one piece clears scores n (1, 3, 6 or 10 for
 ; one to four rows at once), and every SPEEDUP rows the pieces fall faster:
 ; ten levels, from 48 ticks a row (768 ms) down to 12 (192 ms). The next piece
-; is shown beside the well, the score on the left. A title waits for a key;
+; is shown beside the well, the score on the left and the level (0 to 9)
+; under it. A title waits for a key;
 ; the game ends when a new piece cannot enter; after a pause of about a
 ; second any key starts a new game.
 ;
@@ -19,10 +20,14 @@
 ; - Nothing vanishes: a move draws only the cells the piece gains, at its
 ;   new place, and then erases only the cells it leaves. Each piece, in each
 ;   turn, has a sprite for every kind of move (the tables at the end), so a
-;   move is two draws. A cleared row is filled, row by row from the bottom
-;   up, with the row above it in one draw of the pixels that differ, and a
-;   score digit or the preview changes in one draw of old XOR new: no pixel
-;   that stays lit is ever touched.
+;   move is two draws. After a clear each row that changes, from the
+;   lowest full row up, is redrawn in three draws back to back of the
+;   pixels that differ, and a score digit or the preview changes in one
+;   draw of old XOR new: no pixel that stays lit is ever touched.
+; - The next piece enters as soon as the well's memory and picture are
+;   right: 70 instructions after a lock with no row cleared, about 140 and
+;   60 a row of the stack above the lowest full row with rows cleared. Its
+;   preview and a changed score are drawn at its first frame.
 ; - No tap is lost: LD VE, K notes the highest key held every few
 ;   instructions, all through the frame and while it waits, and the next
 ;   frame uses what was noted. That it does not wait for a key is meant:
@@ -33,7 +38,8 @@
 ;
 ; The well in memory (map, 256 bytes) has sixteen bytes a row: columns 0 to
 ; 9 are the well's cells (0 empty, else the cell's two pixels in its sprite
-; byte), columns 10 to 15 and row 15 are solid. A cell's index is
+; byte), columns 10, 14 and 15 and row 15 are solid (11 to 13 are never
+; reached, and serve while rows are cleared). A cell's index is
 ; row * 16 + column, so a piece's place is one byte (its box's index) and a
 ; step left off the well's edge lands on the solid end of the row above:
 ; one look-up per cell finds walls, floor and locked cells alike.
@@ -50,7 +56,8 @@
 ;   VC VD   its box's column and row on the screen
 ;   VE      the highest key noted since the last frame (NO_KEY: none)
 ; Locking, clearing and the next piece's entry use every register but VE;
-; V0..V9 are kept in the save area meanwhile.
+; V0..V8 are kept in the save area meanwhile, and the entry loads them
+; back with the new piece's V9..VD.
 
 FRAME       = 4         ; delay-timer ticks per frame (16 ms each)
 CLOCK       = 255       ; the delay timer's start at each frame

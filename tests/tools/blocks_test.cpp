@@ -138,8 +138,7 @@ struct State {
     Well well;
 };
 
-constexpr int kNext = 266, kFall = 265, kScore = 277, kPairs = 280, kDue = 287, kScoreDue = 288,
-              kLevel = 342;
+constexpr int kNext = 266, kFall = 265, kScore = 277, kPairs = 280, kDue = 287, kScoreDue = 288, kLevel = 342;
 
 struct BlocksPlay : RomPlay {
     explicit BlocksPlay(unsigned seed) : RomPlay("blocks", seed) {
@@ -543,7 +542,8 @@ TEST(Blocks, EveryShortTapMovesOrTurnsThePieceOnce) {
         const State untouched = game(0);
         EXPECT_EQ(game(kLeft).column, untouched.column - 1) << "A tapped at +" << offset;
         EXPECT_EQ(game(kRight).column, untouched.column + 1) << "D tapped at +" << offset;
-        EXPECT_EQ(game(kTurn).turn, (untouched.turn + 1) % kTurnCount[untouched.kind]) << "W tapped at +" << offset;
+        EXPECT_EQ(game(kTurn).turn, (untouched.turn + 1) % kTurnCount[untouched.kind])
+            << "W tapped at +" << offset;
     }
 }
 
