@@ -99,10 +99,10 @@ ENTRY       = 267       ; SPAWN, SPAWN_X, 0
 BUF         = 270       ; a sprite made for one draw (6 bytes)
 TO_SPEEDUP  = 276       ; rows to clear before the next speed-up
 SCORE       = 277       ; the score's three digits, hundreds first
-PAIRS       = 280       ; each digit's old and new value, for the redraw
+SHOWN       = 280       ; the score's digits on screen while SCORE_DUE
 LOCK_LEFT   = 286       ; frames the piece may still lie on the stack
 DUE         = 287       ; 1: the preview is to change at the next frame
-SCORE_DUE   = 288       ; 1: and the score too, PAIRS say how
+SCORE_DUE   = 288       ; 1: and the score too
 CLEARED     = 289       ; rows the lock clears
 COUNTS      = 292       ; each row's locked cells, two bytes a row (the
                         ; second unused) from row 0 to 17; row -1's before
@@ -771,9 +771,8 @@ cleared:
         LD   V4, V0
         LD   I, map + SCORE
         LD   V2, [I]
-        LD   V6, V0
-        LD   V7, V1
-        LD   V8, V2
+        LD   I, map + SHOWN
+        LD   [I], V2            ; the digits shown until the next piece's first frame
         ADD  V2, V4
         LD   V4, 9
         LD   V5, V2
@@ -782,14 +781,6 @@ cleared:
         CALL carry
         LD   I, map + SCORE
         LD   [I], V2
-        LD   V5, V2
-        LD   V4, V8
-        LD   V3, V1
-        LD   V2, V7
-        LD   V1, V0
-        LD   V0, V6
-        LD   I, map + PAIRS
-        LD   [I], V5            ; drawn at the next piece's first frame
         LD   V0, 1
         LD   I, map + SCORE_DUE
         LD   [I], V0
@@ -834,11 +825,12 @@ carry:
         RET
 
 ; The digit V0 at column V2, row VB, becomes V1, in one draw of the two
-; glyphs' difference. Uses V0..V9, VC and VD (score_show keeps them).
+; glyphs' difference; VD is left at V2. Uses V0..V9, VC and VD (score_show
+; keeps them).
 digit_change:
+        LD   VD, V2
         SNE  V0, V1
         RET
-        LD   VD, V2
         LD   VC, V1
         LD   F, V0
         LD   V4, [I]
@@ -906,18 +898,22 @@ score_show:
         LD   I, map + FRAME_SAVE
         LD   [I], VD
         LD   VB, SCORE_Y
-        LD   I, map + PAIRS
-        LD   V1, [I]
-        LD   V2, SCORE_X
-        CALL digit_change
-        LD   I, map + PAIRS + 2
-        LD   V1, [I]
-        LD   V2, SCORE_X + 5
-        CALL digit_change
-        LD   I, map + PAIRS + 4
-        LD   V1, [I]
-        LD   V2, SCORE_X + 10
-        CALL digit_change
+        LD   VA, 0              ; the digit
+        LD   VD, SCORE_X        ; its column
+score_digit:
+        LD   I, map + SCORE
+        ADD  I, VA
+        LD   V0, [I]
+        LD   V1, V0
+        LD   I, map + SHOWN
+        ADD  I, VA
+        LD   V0, [I]
+        LD   V2, VD
+        CALL digit_change       ; keeps VA and VB, and VD its column
+        ADD  VD, 5
+        ADD  VA, 1
+        SE   VA, 3
+        JP   score_digit
         LD   VB, LEVEL_Y
         LD   I, map + LEVEL
         LD   V1, [I]

@@ -138,7 +138,7 @@ struct State {
     Well well;
 };
 
-constexpr int kNext = 266, kFall = 265, kScore = 277, kPairs = 280, kDue = 287, kScoreDue = 288, kLevel = 342;
+constexpr int kNext = 266, kFall = 265, kScore = 277, kShown = 280, kDue = 287, kScoreDue = 288, kLevel = 342;
 
 struct BlocksPlay : RomPlay {
     explicit BlocksPlay(unsigned seed) : RomPlay("blocks", seed) {
@@ -250,7 +250,7 @@ std::string fieldFault(const BlocksPlay& play) {
     int digits[3] = {s.score / 100, s.score / 10 % 10, s.score % 10};
     if (play.variable(kScoreDue) != 0) {
         if (play.variable(kDue) == 0) return "the score is still to be shown after the first frame";
-        for (int d = 0; d < 3; ++d) digits[d] = play.variable(kPairs + 2 * d);
+        for (int d = 0; d < 3; ++d) digits[d] = play.variable(kShown + d);
     }
     const auto glyph = [&](const std::uint8_t* rows, int x, int y) {
         for (int row = 0; row < 5; ++row) {
