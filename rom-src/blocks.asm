@@ -361,10 +361,10 @@ grounded:
         JP   wait
 
 ; Hard drop: the piece falls as far as it fits and locks at once. Its new
-; place is found first, past the rows above the stack's top row at once; then it is drawn there, row by row for a short
-; fall (each row in two draws, as a drop), in one draw of the whole piece
-; at each place for a fall of four rows or more, where the two cannot
-; overlap.
+; place is found first, through the empty rows under it at once; then it
+; is drawn there, row by row for a short fall (each row in two draws, as a
+; drop), in one draw of the whole piece at each place for a fall of four
+; rows or more, where the two cannot overlap.
 hard_drop:
         LD   I, cells + 5
         ADD  I, VA
