@@ -1,32 +1,41 @@
-; Bricks for Korvelle: a paddle at the bottom, a ball, four rows of eight
-; bricks at the top. The ball bounces off the walls, the ceiling and the
-; bricks; each brick it meets breaks and scores (4 for the top row down to 1
-; for the lowest, 80 for all). Where the ball meets the paddle sets its
-; step across: the outer quarters send it two columns a row to that side,
-; the inner ones one column. Three balls: the one in play and those left
-; are shown as a digit at the top right. The game ends with WIN when every
-; brick is broken, with END when the last ball is lost; any key then starts
-; a new game.
+; Bricks for Korvelle: a paddle at the bottom, a ball, a wall of four rows
+; of eight bricks at the top. The ball bounces off the walls, the ceiling
+; and the bricks; each brick it meets breaks and scores (4 for the top row
+; down to 1 for the lowest). A cleared wall brings the next one, one level
+; up: the level stands at the top in the middle, and each new wall starts
+; faster and gives a spare ball (four at most). The ball speeds up as the
+; bricks fall (at 20, 10 and 4 left). Where the ball meets the paddle sets
+; its step across: the outer quarters send it two columns a row to that
+; side, the inner ones one; a paddle moving as it meets the ball pushes that
+; step one further the way it moves (from -1 on to 1, never past 2). One
+; bounce off the ceiling in four spins the ball from one column a row to two
+; or back. The spare balls stand as small balls at the top right; the game
+; ends with END when the ball is lost and none is left.
 ;
-; Keys: 7 moves the paddle left, 9 right (keyboard A and D). The ball waits
-; on the paddle until a key is pressed: any key serves it.
+; Keys: 7 moves the paddle left, 9 right (keyboard A and D). A title waits
+; for a key; then the ball waits on the paddle until a key is pressed: any
+; key serves it. After END, a pause of about a second, then any key, pressed
+; once all keys are up, starts a new game.
 ;
 ; The machine runs about 500 instructions per second and shows the screen
 ; after every instruction that draws, so the game is written for that:
 ; - A frame is paced with the delay timer: it starts when the timer has run
-;   out and sets it again, so the speed stays steady.
+;   out and sets it again (VA ticks, 8 down to 5), so the speed stays steady.
+;   A frame's usual work is about 30 instructions, 45 with a paddle move
+;   and some 15 more in the bricks' rows: the fastest frames (5 ticks, 40
+;   instructions) run a little over when the paddle moves.
 ; - Nothing vanishes: everything a frame lights is drawn first, everything
-;   it takes away is erased last. The paddle moves by drawing the two
-;   columns it gains and erasing the two it leaves; a digit is erased and
-;   redrawn back to back; the ball's new place is drawn before its old one
-;   is erased.
-; - No tap is lost: LD VE, K notes the highest key held, every few
-;   instructions all through the frame and while it waits, and the next
-;   frame uses what was noted. That it does not wait for a key is meant:
-;   those lines say nowarn.
+;   it takes away is erased right after. The paddle moves by drawing the
+;   two columns it gains and, at the next instruction, erasing the two it
+;   leaves, so it shows its eight columns all but that one instruction; a
+;   digit is erased and redrawn back to back; the ball's new place is drawn
+;   before its old one is erased.
+; - No tap is lost: LD VE, K notes the highest key held, while the frame
+;   waits and through its work, and the next frame uses what was noted.
+;   That it does not wait for a key is meant: those lines say nowarn.
 ; - The ball never enters a brick or the paddle: its next place is tested
 ;   first, and where a brick stands there, the brick breaks and the ball
-;   turns instead.
+;   turns instead. One look-up in rows tells what the next row holds.
 
 ; Registers
 ;   V0..V3  scratch
@@ -34,14 +43,13 @@
 ;   V6 V7   the ball's step across (-2..2, never 0) and down (DOWN or UP)
 ;   V8      the paddle's leftmost column
 ;   V9      this frame's move of the paddle (0, MOVE_LEFT or MOVE_RIGHT)
-;   VA      the score
+;   VA      delay-timer ticks a frame (the ball's speed)
 ;   VB      the brick the ball broke this frame (NONE: none)
 ;   VC VD   the ball's next column and row
 ;   VE      the highest key noted since the last frame (NO_KEY: none)
-; The balls left are kept in memory (balls), the bricks standing in a table
-; (bricks).
+; In memory (the last lines of the program): the bricks standing, the score's digits,
+; the spare balls, the bricks left and the level.
 
-FRAME       = 11        ; delay-timer ticks per frame (16 ms each)
 NO_KEY      = 0xFF
 NONE        = 0xFF
 KEY_LEFT    = 0x7
@@ -55,18 +63,69 @@ TOP         = 7         ; the ball's highest row
 PADDLE_Y    = 30        ; the paddle's row (row 31 stays dark)
 PADDLE_MAX  = 56        ; the paddle's rightmost place (8 columns: 56..63)
 PADDLE_MID  = 28
-BALLS       = 3
 BRICKS      = 32
-MAX_SCORE   = 80        ; 8 × (4 + 3 + 2 + 1): every brick broken
-TENS_X      = 1         ; the score's digits
-ONES_X      = 6
-BALLS_X     = 59        ; the digit of the balls left, and its mark
-MARK_X      = 53
-TEXT_X      = 25        ; WIN or END, under the bricks
+SPARES      = 2         ; spare balls at the start, beside the one served
+MOST_SPARES = 4
+FASTEST     = 5         ; ticks a frame, the ball's top speed
+LAST_LEVEL  = 9         ; levels go on, shown and timed as this one
+SCORE_X     = 1         ; the hundreds; tens and units 5 columns apart
+LEVEL_X     = 27        ; L, and the level's digit 5 columns on
+ICONS_X     = 60        ; the first spare ball; the others 4 columns left
+TEXT_X      = 25        ; END, under the bricks
 TEXT_Y      = 22
+PAUSE       = 60        ; ticks before a key may start a new game (0.96 s)
+WALL_PAUSE  = 30        ; ticks between a cleared wall and the next
+; The codes of rows for the ball's next row (else a brick row's first brick)
+ROW_OPEN    = 0xFF
+ROW_TOP     = 0xFE
+ROW_ABOVE   = 0xFD      ; just above the paddle
+ROW_LOST    = 0xFC      ; the paddle's row: the ball is lost
 
+; The title: BRICKS and a row of bricks, until a key goes down once all
+; keys are up. Nothing of the game has begun.
 start:
-        ; The first draw follows the clear at once: nothing stays blank.
+        LD   V0, 17
+        LD   V1, 8
+        LD   V2, 0
+        LD   I, title
+        CLS
+title_next:
+        DRW  V0, V1, 5
+        ADD  V0, 5
+        LD   V3, 5
+        ADD  I, V3
+        ADD  V2, 1
+        SE   V2, 6
+        JP   title_next
+        LD   V0, 4
+        LD   V1, 18
+        LD   I, brick
+title_bricks:
+        DRW  V0, V1, 2
+        ADD  V0, 8
+        SE   V0, 60
+        JP   title_bricks
+        LD   I, dot
+        LD   V0, 31
+        LD   V1, 24
+        DRW  V0, V1, 1
+        LD   I, paddle_image
+        LD   V0, 28
+        LD   V1, PADDLE_Y
+        DRW  V0, V1, 1
+title_key:
+        CALL key_press
+
+; A new game: score 000, level 1, two spare balls.
+new_game:
+        LD   V0, 0
+        LD   V1, 0
+        LD   V2, 0
+        LD   V3, SPARES
+        LD   V4, 0              ; the bricks left: set with each wall
+        LD   V5, 1
+        LD   I, score
+        LD   [I], V5            ; score, spares, left, level
         LD   V0, 0
         LD   V1, CEILING_Y
         LD   I, line
@@ -76,8 +135,40 @@ ceiling_next:
         ADD  V0, 8
         SE   V0, 64
         JP   ceiling_next
+        LD   V0, 0
+        LD   V1, SCORE_X
+        LD   F, V0
+        DRW  V1, V0, 5
+        ADD  V1, 5
+        DRW  V1, V0, 5
+        ADD  V1, 5
+        DRW  V1, V0, 5
+        LD   I, letter_l
+        LD   V1, LEVEL_X
+        DRW  V1, V0, 5
+        LD   V2, 1
+        LD   F, V2
+        ADD  V1, 5
+        DRW  V1, V0, 5
+        LD   V0, 0
+draw_spares:
+        CALL spare_icon
+        ADD  V0, 1
+        SE   V0, SPARES
+        JP   draw_spares
+        LD   V8, PADDLE_MID
+        LD   V1, PADDLE_Y
+        LD   I, paddle_image
+        DRW  V8, V1, 1
+        RND  V4, 1
+        ADD  V4, PADDLE_MID + 3
+        LD   V5, PADDLE_Y - 1
+        LD   I, dot
+        DRW  V4, V5, 1
 
-        ; Every brick stands (its entry holds its own number) and is drawn.
+; A new wall: every brick stands (its entry holds its own number) and is
+; drawn; the speed of the level's start.
+new_wall:
         LD   V3, 0
 bricks_next:
         LD   I, bricks
@@ -87,66 +178,38 @@ bricks_next:
         LD   I, brick_places
         ADD  I, V3
         ADD  I, V3
+        ADD  I, V3
         LD   V1, [I]
         LD   I, brick
         DRW  V0, V1, 2
         ADD  V3, 1
         SE   V3, BRICKS
         JP   bricks_next
-
-        ; The score 00, the mark and the digit of the balls, the paddle in
-        ; the middle and the first ball on it.
-        LD   VA, 0
-        LD   V0, 0
-        LD   V1, TENS_X
-        LD   F, V0
-        DRW  V1, V0, 5
-        LD   V1, ONES_X
-        DRW  V1, V0, 5
-        LD   V0, BALLS
-        LD   I, balls
+        LD   I, left
+        LD   V0, BRICKS
         LD   [I], V0
-        LD   F, V0
-        LD   V0, BALLS_X
-        LD   V1, 0
-        DRW  V0, V1, 5
-        LD   I, mark
-        LD   V0, MARK_X
-        LD   V1, 1
-        DRW  V0, V1, 3
-        LD   V8, PADDLE_MID
-        LD   V1, PADDLE_Y
-        LD   I, line
-        DRW  V8, V1, 1
-        LD   V9, 0
-        RND  V4, 1
-        ADD  V4, PADDLE_MID + 3
-        LD   V5, PADDLE_Y - 1
-        LD   I, dot
-        DRW  V4, V5, 1
-
-; The ball waits on the paddle, on its column 3 or 4 at random (the ball
-; keeps the evenness of its column plus its row while its step across stays
-; odd or even, so that this gives every column of the paddle its turn); any
-; key, pressed once all keys are up, serves it upwards, to one side or the
-; other at random.
-serve_wait:
-        LD   V0, NO_KEY
-        LD   V0, K              ; nowarn
-        SE   V0, NO_KEY
+        LD   I, level
+        LD   V0, [I]
+        LD   VA, 9              ; level 1: 8 ticks, level 2: 7, then 6
+        SUB  VA, V0
+        SNE  V0, 1
         JP   serve_wait
+        SE   VA, 7
+        LD   VA, 6
+
+; The ball waits on the paddle, on its column 3 or 4; any key, pressed
+; once all keys are up, serves it upwards, to one side or the other at
+; random.
+serve_wait:
 serve_key:
-        LD   V0, K              ; nowarn
-        SNE  V0, NO_KEY
-        JP   serve_key
+        CALL key_press
         LD   VE, V0
         LD   V7, UP
         LD   V6, 1
         RND  V0, 1
         SE   V0, 0
         LD   V6, 0xFF
-        LD   V0, FRAME
-        LD   DT, V0
+        LD   DT, VA
 
 ; Waiting for the frame's timer, keys noted all the while.
 wait:
@@ -155,53 +218,50 @@ wait:
         SE   V0, 0
         JP   wait
 
-; One frame. The paddle moves first and its new columns are drawn as soon as
-; its move is known. The ball's next place is then worked out against the
-; walls, the bricks and the paddle's new place; a broken brick's points
-; change the score before the ball moves. The old places are erased last.
+; One frame. The paddle moves first, its gain and its loss drawn back to
+; back. The ball's next place is then worked out against the walls, the
+; bricks and the paddle's new place, and the ball moves; a broken brick is
+; erased and scores after that.
 frame:
-        LD   V0, FRAME
-        LD   DT, V0
-
-        ; The paddle's move as the key noted asks, and as its keys are held
-        ; now (another key held would hide them from K). A move that would
-        ; leave the field is taken back; the columns gained are drawn at
-        ; once: columns 0 and 1 of the new place after a move left, 6 and 7
-        ; after one right.
+        LD   DT, VA
         LD   V9, 0
         SNE  VE, KEY_LEFT
         LD   V9, MOVE_LEFT
         SNE  VE, KEY_RIGHT
         LD   V9, MOVE_RIGHT
+        SNE  V9, 0
+        CALL hidden_keys
         LD   VE, NO_KEY
-        LD   V0, KEY_LEFT
-        SKNP V0
-        LD   V9, MOVE_LEFT
-        LD   V0, KEY_RIGHT
-        SKNP V0
-        LD   V9, MOVE_RIGHT
+        LD   VE, K              ; nowarn: a key held counts at the next frame too
+        SNE  V9, 0
+        JP   ball
+        LD   V0, V8
         ADD  V8, V9
         SNE  V8, MOVE_LEFT
         JP   paddle_back
         SNE  V8, PADDLE_MAX + MOVE_RIGHT
         JP   paddle_back
-        SNE  V9, 0
-        JP   ball
-        LD   V0, V8
-        SNE  V9, MOVE_RIGHT
-        ADD  V0, 6
-        LD   V1, PADDLE_Y
+        LD   V1, V8             ; a move left gains columns 0 and 1 of the new place
+        LD   V2, V0
+        ADD  V2, 6              ; and leaves columns 6 and 7 of the old one
+        SE   V9, MOVE_RIGHT
+        JP   paddle_draw
+        ADD  V1, 6              ; a move right the other way round
+        LD   V2, V0
+paddle_draw:
+        LD   V3, PADDLE_Y
         LD   I, paddle_end
-        DRW  V0, V1, 1
+        DRW  V1, V3, 1
+        DRW  V2, V3, 1
         JP   ball
 paddle_back:
-        SUB  V8, V9
+        LD   V8, V0
         LD   V9, 0
 
-        ; The ball's next place. It turns at the side walls and the ceiling.
+        ; The ball's next place; it turns at the side walls. What its next
+        ; row holds decides the rest.
 ball:
         LD   VE, K              ; nowarn
-        LD   VB, NONE
         LD   VC, V4
         ADD  VC, V6
         LD   V0, 0xC0
@@ -210,18 +270,33 @@ ball:
         CALL turn_across
         LD   VD, V5
         ADD  VD, V7
+        LD   I, rows
+        ADD  I, VD
+        LD   V0, [I]
+        SE   V0, ROW_OPEN
+        JP   row_special
+move_ball:
+        LD   I, dot
+        DRW  VC, VD, 1
+        DRW  V4, V5, 1
+        LD   V4, VC
+        LD   V5, VD
+        JP   wait
+
+row_special:
+        SNE  V0, ROW_TOP
+        JP   ceiling
+        SNE  V0, ROW_ABOVE
+        JP   paddle_meets
+        SNE  V0, ROW_LOST
+        JP   lost
 
         ; A brick at the next place breaks, and the ball turns up or down
         ; instead. Where a brick stands at that place too, the ball is
         ; boxed in: it turns back the way it came and stays for a frame.
-        LD   I, brick_rows
-        ADD  I, VD
-        LD   V0, [I]
-        SNE  V0, NONE
-        JP   ceiling
         CALL brick_in_row
         SNE  V0, NONE
-        JP   ceiling
+        JP   move_ball
         LD   VB, V0
         LD   V0, 0
         SUBN V7, V0
@@ -229,48 +304,77 @@ ball:
         ADD  VD, V7
         CALL brick_at
         SNE  V0, NONE
-        JP   ceiling
+        JP   brick_moved
         CALL turn_across
         LD   VC, V4
         LD   VD, V5
-ceiling:
-        LD   VE, K              ; nowarn
+brick_moved:
         SNE  VD, TOP
         LD   V7, DOWN
+        CALL ball_to
+        JP   broken
+
+        ; The ceiling turns the ball down; one time in four it also spins
+        ; it, from one column a row across to two or back, so that no path
+        ; repeats for ever.
+ceiling:
+        LD   V7, DOWN
+        RND  V0, 3
+        SE   V0, 0
+        JP   move_ball
+        LD   V0, V6
+        ADD  V0, 2
+        LD   I, spins
+        ADD  I, V0
+        LD   V0, [I]
+        LD   V6, V0
+        JP   move_ball
 
         ; Just above the paddle the ball turns up where the paddle lies
-        ; under it, its step across set by the place it meets; one row
-        ; further down it is lost.
-        SNE  VD, PADDLE_Y
-        JP   lost
-        SE   VD, PADDLE_Y - 1
-        JP   broken
+        ; under it, its step across set by the place it meets and pushed
+        ; one further by a moving paddle (never 0, at most 2).
+paddle_meets:
         LD   V0, VC
         SUB  V0, V8             ; 0..7: the paddle's column under the ball
         LD   V1, 0xF8
         AND  V1, V0
         SE   V1, 0
-        JP   broken
+        JP   move_ball
         LD   I, steps
         ADD  I, V0
         LD   V0, [I]
         LD   V6, V0
         LD   V7, UP
+        SNE  V9, 0
+        JP   move_ball
+        SNE  V9, MOVE_RIGHT
+        JP   push_right
+        ADD  V6, 0xFF
+        SNE  V6, 0
+        LD   V6, 0xFF
+        SNE  V6, 0xFD
+        LD   V6, 0xFE
+        JP   move_ball
+push_right:
+        ADD  V6, 1
+        SNE  V6, 0
+        LD   V6, 1
+        SNE  V6, 3
+        LD   V6, 2
+        JP   move_ball
 
-        ; A broken brick: the score's digits change now, the brick goes
-        ; once the ball has moved. The last brick wins.
-broken:
-        SNE  VB, NONE
-        JP   ball_on
-        CALL score_brick
-        SNE  VA, MAX_SCORE
-        JP   won
-ball_on:
-        CALL move_ball
-        SE   VB, NONE
-        CALL brick_loss
-        CALL paddle_loss
-        JP   wait
+; Another key noted: 7 or 9 may be held under it (K gives only the
+; highest key held).
+hidden_keys:
+        SNE  VE, NO_KEY
+        RET
+        LD   V0, KEY_LEFT
+        SKNP V0
+        LD   V9, MOVE_LEFT
+        LD   V0, KEY_RIGHT
+        SKNP V0
+        LD   V9, MOVE_RIGHT
+        RET
 
 ; The step across turns round, and the next column follows it.
 turn_across:
@@ -281,22 +385,22 @@ turn_across:
         RET
 
 ; V0 = the number of the brick standing at column VC, row VD, or NONE;
-; brick_in_row takes V0 = the number of the first brick of row VD.
+; brick_in_row takes V0 = the number of the first brick of row VD. Uses V1.
 brick_at:
-        LD   I, brick_rows
+        LD   I, rows
         ADD  I, VD
-        LD   V0, [I]            ; the number of the row's first brick, or NONE
+        LD   V0, [I]            ; the number of the row's first brick, or a code
+        LD   V1, 0xE0
+        AND  V1, V0
+        SE   V1, 0
+        JP   no_brick
+brick_in_row:
+        LD   V1, V0
+        LD   I, columns
+        ADD  I, VC
+        LD   V0, [I]            ; the brick's place in its row, or NONE
         SNE  V0, NONE
         RET
-brick_in_row:
-        LD   V1, 7
-        AND  V1, VC
-        SNE  V1, 7              ; the dark column between two bricks
-        JP   no_brick
-        LD   V1, VC
-        SHR  V1
-        SHR  V1
-        SHR  V1
         ADD  V0, V1
         LD   I, bricks
         ADD  I, V0
@@ -307,55 +411,25 @@ no_brick:
         RET
 
 ; The ball is drawn at VC, VD and then erased from V4, V5, unless it stays.
-move_ball:
+ball_to:
         SE   VC, V4
-        JP   move_draw
+        JP   ball_draw
         SNE  VD, V5
-        JP   moved
-move_draw:
+        JP   ball_moved
+ball_draw:
         LD   I, dot
         DRW  VC, VD, 1
         DRW  V4, V5, 1
-moved:
+ball_moved:
         LD   V4, VC
         LD   V5, VD
         RET
 
-; Brick VB's points, 4 for the top row down to 1, are added to the score;
-; each of its two digits is erased and redrawn back to back.
-score_brick:
-        LD   VE, K              ; nowarn
-        LD   V1, VB
-        SHR  V1
-        SHR  V1
-        SHR  V1
-        LD   V0, 4
-        SUB  V0, V1
-        LD   I, digits
-        LD   B, VA
-        ADD  VA, V0
-        LD   I, digits + 3
-        LD   B, VA
-        LD   I, digits + 1
-        LD   V3, [I]            ; V0 V1: the old tens and ones, V3: the new tens
-        LD   VE, K              ; nowarn
-        LD   V2, 0
-        LD   F, V0
-        LD   V0, TENS_X
-        DRW  V0, V2, 5
-        LD   F, V3
-        DRW  V0, V2, 5
-        LD   I, digits + 5
-        LD   V0, [I]            ; the new ones
-        LD   F, V1
-        LD   V1, ONES_X
-        DRW  V1, V2, 5
-        LD   F, V0
-        DRW  V1, V2, 5
-        RET
-
-; Brick VB, which the ball broke, is marked broken and erased.
-brick_loss:
+; Brick VB is marked broken and erased; its points, 4 for the top row down
+; to 1, are added to the score, each digit that changes erased and redrawn
+; back to back. The ball speeds up at 20, 10 and 4 bricks left; the last
+; one clears the wall.
+broken:
         LD   I, bricks
         ADD  I, VB
         LD   V0, NONE
@@ -363,69 +437,165 @@ brick_loss:
         LD   I, brick_places
         ADD  I, VB
         ADD  I, VB
-        LD   V1, [I]
+        ADD  I, VB
+        LD   V2, [I]            ; V0 V1: its place, V2: its points
         LD   I, brick
         DRW  V0, V1, 2
-        RET
-
-; Erases the two columns that the paddle left this frame: the two right of
-; its new place after a move left, the two left of it after a move right.
-paddle_loss:
         LD   VE, K              ; nowarn
-        SNE  V9, 0
-        RET
-        LD   V0, V8
-        ADD  V0, 8
-        SNE  V9, MOVE_RIGHT
-        ADD  V0, 0xF6           ; 8 - 10: the two columns left of it
-        LD   V1, PADDLE_Y
-        LD   I, paddle_end
-        DRW  V0, V1, 1
-        RET
-
-; A ball lost: the digit of the balls left counts down. A new ball appears
-; on the paddle before the old one goes, and waits to be served; after the
-; last one, END.
-lost:
-        LD   I, balls
+        LD   V3, V2
+        LD   I, score
+        LD   V2, [I]            ; V0 V1 V2: hundreds, tens, units
+        LD   VC, V2
+        ADD  V2, V3
+        LD   VD, 9
+        SUBN VD, V2             ; VF = 1: the units passed 9
+        SE   VF, 0
+        CALL carry
+        LD   I, score
+        LD   [I], V2
+        LD   VE, K              ; nowarn
+        LD   V3, VC
+        LD   VD, V2
+        LD   V9, SCORE_X + 10
+        CALL digit_change
+        LD   I, left
         LD   V0, [I]
-        LD   V1, V0
-        ADD  V1, 0xFF
-        LD   V2, BALLS_X
-        LD   V3, 0
-        LD   F, V0
-        DRW  V2, V3, 5
-        LD   F, V1
-        DRW  V2, V3, 5
-        LD   V0, V1
-        LD   I, balls
+        ADD  V0, 0xFF
+        LD   I, left
         LD   [I], V0
         SNE  V0, 0
-        JP   game_lost
+        JP   wall_cleared
+        SNE  V0, 20
+        JP   faster
+        SNE  V0, 10
+        JP   faster
+        SE   V0, 4
+        JP   wait
+faster:
+        SE   VA, FASTEST
+        ADD  VA, 0xFF
+        JP   wait
+
+; The units (V2, 10 to 13) pass 10 to the tens, the tens to the hundreds;
+; the score stops at 999. Each digit that changes is erased and redrawn.
+carry:
+        ADD  V2, 0xF6           ; -10
+        SNE  V0, 9
+        SE   V1, 9
+        JP   carry_on
+        LD   V2, 9              ; 999 stays
+        RET
+carry_on:
+        LD   V3, V1
+        ADD  V1, 1
+        SNE  V1, 10
+        LD   V1, 0
+        LD   VD, V1
+        LD   V9, SCORE_X + 5
+        CALL digit_change
+        SE   V1, 0
+        RET
+        LD   V3, V0
+        ADD  V0, 1
+        LD   VD, V0
+        LD   V9, SCORE_X
+
+; The digit V3 at column V9 (row 0) becomes VD, erased and redrawn back to
+; back. Uses VB.
+digit_change:
+        LD   VB, 0
+        LD   F, V3
+        DRW  V9, VB, 5
+        LD   F, VD
+        DRW  V9, VB, 5
+        RET
+
+; Spare ball number V0 (0 first) at the top right, drawn or erased.
+spare_icon:
+        LD   V1, V0
+        SHL  V1
+        SHL  V1
+        LD   V2, ICONS_X
+        SUB  V2, V1
+        LD   V1, 1
+        LD   I, ball_icon
+        DRW  V2, V1, 2
+        RET
+
+; V0 = the key that went down once all keys were up.
+key_press:
+        LD   V0, NO_KEY
+        LD   V0, K              ; nowarn
+        SE   V0, NO_KEY
+        JP   key_press
+key_down:
+        LD   V0, K              ; nowarn
+        SNE  V0, NO_KEY
+        JP   key_down
+        RET
+
+; The wall is cleared: a short pause, the ball goes, a new wall and the
+; next level's digit come, and a spare ball (up to four); the ball waits on
+; the paddle again.
+wall_cleared:
+        LD   V0, WALL_PAUSE
+        LD   DT, V0
+wall_pause:
+        LD   V0, DT
+        SE   V0, 0
+        JP   wall_pause
+        LD   I, level
+        LD   V0, [I]
+        LD   V3, V0             ; the old level, V0 the new one
+        SE   V0, LAST_LEVEL
+        ADD  V0, 1
+        LD   I, level
+        LD   [I], V0
+        LD   VD, V0
+        LD   V9, LEVEL_X + 5
+        CALL digit_change
+        LD   I, spares
+        LD   V0, [I]
+        SNE  V0, MOST_SPARES
+        JP   spares_kept
+        LD   V1, V0
+        ADD  V1, 1
+        LD   I, spares
+        LD   V0, V1
+        LD   [I], V0
+        ADD  V0, 0xFF
+        CALL spare_icon
+spares_kept:
+        CALL ball_home
+        JP   new_wall
+
+; The ball comes back on the paddle: on its column 3 or 4 at random.
+ball_home:
         RND  VC, 1
         ADD  VC, V8
         ADD  VC, 3
         LD   VD, PADDLE_Y - 1
-        CALL move_ball
-        CALL paddle_loss
+        JP   ball_to
+
+; A ball lost: a spare ball comes onto the paddle (its icon goes) and
+; waits to be served; with none left, END.
+lost:
+        LD   I, spares
+        LD   V0, [I]
+        SNE  V0, 0
+        JP   game_over
+        ADD  V0, 0xFF
+        LD   I, spares
+        LD   [I], V0
+        CALL ball_home
+        LD   I, spares
+        LD   V0, [I]
+        CALL spare_icon
         JP   serve_wait
 
-; The end of a game: WIN or END under the bricks, then the ball and what
-; this frame left are erased; any key, pressed once all keys are up, starts
-; a new game.
-won:
-        LD   V0, TEXT_X
-        LD   V1, TEXT_Y
-        LD   I, letter_w
-        DRW  V0, V1, 5
-        ADD  V0, 6
-        LD   I, letter_i
-        DRW  V0, V1, 5
-        ADD  V0, 4
-        LD   I, letter_n
-        DRW  V0, V1, 5
-        JP   game_over
-game_lost:
+; The end: END under the bricks, the ball erased. After a pause of about a
+; second, any key pressed once all keys are up starts a new game.
+game_over:
         LD   V0, TEXT_X
         LD   V1, TEXT_Y
         LD   V2, 0xE
@@ -438,56 +608,75 @@ game_lost:
         LD   V2, 0xD
         LD   F, V2
         DRW  V0, V1, 5
-game_over:
         LD   I, dot
         DRW  V4, V5, 1
-        SE   VB, NONE
-        CALL brick_loss
-        CALL paddle_loss
-keys_up:
-        LD   V0, NO_KEY
-        LD   V0, K              ; nowarn
-        SE   V0, NO_KEY
-        JP   keys_up
-key_down:
-        LD   V0, K              ; nowarn
-        SNE  V0, NO_KEY
-        JP   key_down
-        JP   start
+        LD   V0, PAUSE
+        LD   DT, V0
+over_pause:
+        LD   V0, DT
+        SE   V0, 0
+        JP   over_pause
+over_key:
+        CALL key_press
+        JP   new_game
 
 ; The step across for each column of the paddle, left to right.
 steps:  db 0xFE, 0xFE, 0xFF, 0xFF, 1, 1, 2, 2
 
-; For each row of the screen, the number of the first brick in it, or NONE.
-brick_rows:
-        db NONE, NONE, NONE, NONE, NONE, NONE, NONE, NONE
-        db NONE, 0, 0, NONE, 8, 8, NONE, 16
-        db 16, NONE, 24, 24, NONE, NONE, NONE, NONE
-        db NONE, NONE, NONE, NONE, NONE, NONE, NONE, NONE
+; The step across after a spin, for the steps -2..2.
+spins:  db 0, 0xFF, 0xFE, 0, 2, 1, 0
 
-; Each brick's column and row, top row first.
+; For each row of the screen, what the ball meets there: a brick row's
+; first brick, or a code.
+rows:
+        db ROW_OPEN, ROW_OPEN, ROW_OPEN, ROW_OPEN, ROW_OPEN, ROW_OPEN, ROW_OPEN, ROW_TOP
+        db ROW_OPEN, 0, 0, ROW_OPEN, 8, 8, ROW_OPEN, 16
+        db 16, ROW_OPEN, 24, 24, ROW_OPEN, ROW_OPEN, ROW_OPEN, ROW_OPEN
+        db ROW_OPEN, ROW_OPEN, ROW_OPEN, ROW_OPEN, ROW_OPEN, ROW_ABOVE, ROW_LOST, ROW_LOST
+
+; For each column of the screen, the place in its row of the brick there
+; (0..7), or NONE in the dark column between two bricks.
+columns:
+        db 0, 0, 0, 0, 0, 0, 0, NONE, 1, 1, 1, 1, 1, 1, 1, NONE
+        db 2, 2, 2, 2, 2, 2, 2, NONE, 3, 3, 3, 3, 3, 3, 3, NONE
+        db 4, 4, 4, 4, 4, 4, 4, NONE, 5, 5, 5, 5, 5, 5, 5, NONE
+        db 6, 6, 6, 6, 6, 6, 6, NONE, 7, 7, 7, 7, 7, 7, 7, NONE
+
+; Each brick's column, row and points, top row first.
 brick_places:
-        db 0, 9, 8, 9, 16, 9, 24, 9, 32, 9, 40, 9, 48, 9, 56, 9
-        db 0, 12, 8, 12, 16, 12, 24, 12, 32, 12, 40, 12, 48, 12, 56, 12
-        db 0, 15, 8, 15, 16, 15, 24, 15, 32, 15, 40, 15, 48, 15, 56, 15
-        db 0, 18, 8, 18, 16, 18, 24, 18, 32, 18, 40, 18, 48, 18, 56, 18
+        db 0, 9, 4, 8, 9, 4, 16, 9, 4, 24, 9, 4, 32, 9, 4, 40, 9, 4, 48, 9, 4, 56, 9, 4
+        db 0, 12, 3, 8, 12, 3, 16, 12, 3, 24, 12, 3, 32, 12, 3, 40, 12, 3, 48, 12, 3, 56, 12, 3
+        db 0, 15, 2, 8, 15, 2, 16, 15, 2, 24, 15, 2, 32, 15, 2, 40, 15, 2, 48, 15, 2, 56, 15, 2
+        db 0, 18, 1, 8, 18, 1, 16, 18, 1, 24, 18, 1, 32, 18, 1, 40, 18, 1, 48, 18, 1, 56, 18, 1
 
+; B R I C K S
+title:
+        db 0xE0, 0x90, 0xE0, 0x90, 0xE0
+        db 0xE0, 0x90, 0xE0, 0xA0, 0x90
+        db 0xE0, 0x40, 0x40, 0x40, 0xE0
+        db 0x70, 0x80, 0x80, 0x80, 0x70
+        db 0x90, 0xA0, 0xC0, 0xA0, 0x90
+        db 0x70, 0x80, 0x60, 0x10, 0xE0
 line:   db 0xFF
+paddle_image:
+        db 0xFF
 dot:    db 0x80
 paddle_end:
         db 0xC0
 brick:  db 0xFE, 0xFE
-mark:   db 0x40, 0xE0, 0x40
-letter_w:
-        db 0x88, 0x88, 0xA8, 0xA8, 0x50
-letter_i:
-        db 0xE0, 0x40, 0x40, 0x40, 0xE0
+ball_icon:
+        db 0xC0, 0xC0
+letter_l:
+        db 0x80, 0x80, 0x80, 0x80, 0xF0
 letter_n:
         db 0x90, 0xD0, 0xB0, 0x90, 0x90
 
-; Working memory: each brick's own number while it stands, NONE once broken;
-; the balls left; the old and the new score's digits.
+; Working memory: each brick's own number while it stands, NONE once
+; broken; the score's digits (hundreds first), the spare balls, the bricks
+; left and the level, in the order new_game stores them.
 bricks: db 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0
         db 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0
-balls:  db 0
-digits: db 0, 0, 0, 0, 0, 0
+score:  db 0, 0, 0
+spares: db 0
+left:   db 0
+level:  db 0, 0

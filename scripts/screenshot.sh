@@ -14,9 +14,9 @@ output=$(realpath -m "${3:-docs/$game.png}")
 # Each plan is a list of KEY:SECONDS holds; "-:SECONDS" waits with no key.
 case "$game" in
     pong) plan="-:1 x:0.1 -:2 q:0.3 -:1.5" ;;
-    bricks) plan="s:0.1 -:1 a:0.6 -:2 d:0.4 -:3" ;;
+    bricks) plan="-:0.5 s:0.1 -:1.2 s:0.1 -:0.6 a:0.3 -:1.4" ;;
     snake) plan="-:1 w:0.1 -:0.6 a:0.1 -:0.5 w:0.1 -:0.4 d:0.1 -:0.3" ;;
-    blocks) plan="a:0.1 -:0.3 a:0.1 -:0.3 s:1.7 -:2 d:0.1 -:0.3 w:0.1 -:0.3 s:1.7 -:2 w:0.1 -:1.5" ;;
+    blocks) plan="-:0.5 s:0.1 -:0.8 a:0.1 -:0.3 a:0.1 -:0.3 s:1.7 -:2 d:0.1 -:0.3 w:0.1 -:0.3 s:1.7 -:2 w:0.1 -:1.5" ;;
     cycles) plan="e:0.1 -:1.4 2:0.1 -:0.6 e:0.1 -:0.9 w:0.1 -:1.1 e:0.1 -:0.5 2:0.1 -:0.4" ;;
     *) echo "usage: scripts/screenshot.sh [pong|bricks|snake|blocks|cycles] [KORVELLE-BINARY] [OUTPUT.png]" >&2; exit 2 ;;
 esac

@@ -32,10 +32,11 @@ std::uint16_t label(const std::string& name) {
 // What the game is, as a player sees it: a well of 10 x 15 cells of 2 x 2
 // pixels from column 22, walls at columns 21 and 42, the floor on row 30;
 // the next piece at (48, 2); the score's three digits at (4, 2), (9, 2)
-// and (14, 2); seven kinds of piece, each turning through four turns in a
-// box of 4 x 4 cells.
+// and (14, 2), the level under them (an L at (4, 9), its digit at (9, 9));
+// seven kinds of piece, each turning through four turns in a box of 4 x 4
+// cells.
 constexpr int kWellX = 22, kColumns = 10, kRows = 15;
-constexpr int kPreviewX = 48, kPreviewY = 2, kScoreX = 4, kScoreY = 2;
+constexpr int kPreviewX = 48, kPreviewY = 2, kScoreX = 4, kScoreY = 2, kLevelX = 9, kLevelY = 9;
 
 // The kinds in the game's order: I O T S Z J L; '#' a cell.
 const char* const kTurns[7][4][4] = {
@@ -68,6 +69,21 @@ const char* const kTurns[7][4][4] = {
      {"....", "###.", "#...", "...."},
      {"##..", ".#..", ".#..", "...."}},
 };
+
+// The ROM keeps one entry of 8 bytes a distinct turn: I, S and Z have two,
+// O one, the others four; kinds in the order above.
+constexpr int kTurnCount[7] = {2, 1, 4, 2, 2, 4, 4};
+constexpr int kFirstEntry[7] = {0, 16, 24, 56, 72, 88, 120};
+constexpr int kEntries = 152;
+
+// The kind of an entry, -1 for none.
+int kindOf(int entry) {
+    for (int kind = 6; kind >= 0; --kind) {
+        if (entry >= kFirstEntry[kind] && entry < kFirstEntry[kind] + 8 * kTurnCount[kind] && entry % 8 == 0)
+            return kind;
+    }
+    return -1;
+}
 
 using Cells = std::vector<std::pair<int, int>>;  // (column, row) in the box
 
@@ -122,28 +138,38 @@ struct State {
     Well well;
 };
 
-constexpr int kNext = 288, kFall = 289, kScore = 294;
+constexpr int kNext = 266, kFall = 265, kScore = 277, kShown = 280, kDue = 287, kScoreDue = 288, kLevel = 342;
 
-struct BlocksPlay {
-    explicit BlocksPlay(unsigned seed) {
-        std::string error;
-        EXPECT_TRUE(loadRomFile(kRoot + "/rom/blocks", cpu, error)) << error;
-        std::srand(seed);
-        setDelayTimer(0);
+struct BlocksPlay : RomPlay {
+    explicit BlocksPlay(unsigned seed) : RomPlay("blocks", seed) {
         map = label("map");
         lastChange.fill(-1000);
+        watch = [this](const Presentation& p) {
+            bool clear = true;
+            for (int i = 0; i < 2048; ++i) {
+                const bool on = cpu.display[i] != 0;
+                clear = clear && !on;
+                if (on == mine[i]) continue;
+                // A pixel that changes back within 12 instructions blinked.
+                blinks += p.step - lastChange[i] <= 12;
+                lastChange[i] = p.step;
+                mine[i] = on;
+            }
+            drawn = p.step;
+            if (clear) lastChange.fill(-1000);  // a new screen: what is drawn next is no blink
+        };
     }
 
     int variable(int offset) const { return cpu.memory[map + offset]; }
 
     State state() const {
         State s{};
-        s.kind = cpu.V[0xA] / 32;
-        s.turn = cpu.V[0xA] / 8 % 4;
+        s.kind = std::max(0, kindOf(cpu.V[0xA]));
+        s.turn = (cpu.V[0xA] - kFirstEntry[s.kind]) / 8;
         s.column = (cpu.V[0xC] - kWellX) / 2;
         s.row = cpu.V[0xD] / 2;
         s.index = cpu.V[0xB];
-        s.next = variable(kNext) / 32;
+        s.next = std::max(0, kindOf(variable(kNext)));
         s.score = variable(kScore) * 100 + variable(kScore + 1) * 10 + variable(kScore + 2);
         for (int y = 0; y < kRows; ++y) {
             for (int x = 0; x < kColumns; ++x) s.well[y][x] = cpu.memory[map + y * 16 + x] != 0;
@@ -151,46 +177,6 @@ struct BlocksPlay {
         return s;
     }
 
-    // Runs steps instructions with keys(step) giving the keypad keys held.
-    template <typename Keys>
-    void run(long steps, Keys keys) {
-        for (long end = step + steps; step < end; ++step) {
-            const unsigned held = keys(step);
-            for (int k = 0; k < 16; ++k) cpu.keys[k] = (held >> k) & 1;
-            const bool clears =
-                cpu.memory[cpu.PC & 0xFFF] == 0x00 && cpu.memory[(cpu.PC + 1) & 0xFFF] == 0xE0;
-            cpu.step();
-            if ((step + 1) % 8 == 0) delayTimerTick(16, nullptr);
-            if (!cpu.drawFlag) continue;
-            cpu.drawFlag = false;
-            int lit = 0, removed = 0;
-            for (int i = 0; i < 2048; ++i) {
-                const bool on = cpu.display[i] != 0;
-                if (on == shown[i]) continue;
-                lit += on;
-                removed += !on;
-                // A pixel that changes back within 12 instructions blinked.
-                blinks += step - lastChange[i] <= 12;
-                lastChange[i] = step;
-                shown[i] = on;
-            }
-            // Pong's measure: a presentation that only takes pixels away,
-            // followed 3 to 12 instructions later by one that lights pixels:
-            // something vanished from the window for a visible moment.
-            if (lit == 0 && removed > 0) {
-                away = step;
-            } else if (lit > 0) {
-                const long gap = step - away;
-                flickers += gap >= 3 && gap <= 12;
-                away = -1000;
-            }
-            drawn = step;
-            if (clears) lastChange.fill(-1000);  // a new game: what is drawn next is no blink
-        }
-    }
-    void run(long steps) {
-        run(steps, [](long) { return 0u; });
-    }
     // Runs to the next instruction at the label (at most limit steps);
     // false if it was not reached.
     template <typename Keys>
@@ -202,35 +188,47 @@ struct BlocksPlay {
         }
         return false;
     }
-    bool lit(int x, int y) const { return cpu.display[y * 64 + x] != 0; }
+    // Whether the game waits for a key with the title shown, or after END.
+    bool onTitle() const { return waitsForKey("title_key"); }
+    bool afterEnd() const { return waitsForKey("over_key"); }
+    bool waitsForKey(const std::string& call) const {
+        const std::uint16_t at = label("key_press");
+        return cpu.PC >= at && cpu.PC < at + 16 && cpu.SP > 0 && cpu.stack[cpu.SP - 1] == label(call) + 2;
+    }
 
-    CPU cpu;
     std::uint16_t map = 0;
-    long step = 0;
-    bool shown[2048] = {};
+    bool mine[2048] = {};
     std::array<long, 2048> lastChange{};
-    int blinks = 0, flickers = 0;
-    long away = -1000;  // the last presentation that only took pixels away
-    long drawn = -1;    // the last presentation
+    int blinks = 0;
+    long drawn = -1;  // the last presentation
 };
 
 constexpr unsigned key(int k) {
     return 1u << k;
 }
-constexpr unsigned kLeft = key(0x7), kRight = key(0x9), kTurn = key(0x5), kDrop = key(0x8);
+constexpr unsigned kLeft = key(0x7), kRight = key(0x9), kTurn = key(0x5), kDrop = key(0x8), kHard = key(0x6);
+
+// Past the title with a tap of key 1, to the first frame of the first piece.
+void pastTitle(BlocksPlay& play) {
+    play.run(300);
+    play.run(20, [](long) { return key(0x1); });
+    EXPECT_TRUE(play.runTo("wait", 3000, [](long) { return 0u; }));
+}
 
 // The screen the state says: walls, floor, locked cells, the falling piece,
 // the next piece, the score, and nothing else.
 std::string fieldFault(const BlocksPlay& play) {
     const int entry = play.cpu.V[0xA], next = play.variable(kNext);
-    if (entry % 8 != 0 || entry >= 7 * 32 || next % 32 != 0 || next >= 7 * 32)
+    if (kindOf(entry) < 0 || entry >= kEntries || kindOf(next) < 0 || kFirstEntry[kindOf(next)] != next)
         return "no piece's entry in VA or NEXT";
     const State s = play.state();
     if (s.index != ((s.row * 16 + s.column) & 0xFF)) return "the piece's map index is not its place";
     if (!fits(s.well, s.kind, s.turn, s.column, s.row))
         return "the piece is off the well or on a locked cell";
     for (int y = 0; y < kRows; ++y) {
-        for (int x = kColumns; x < 16; ++x) {
+        // A step off the well meets column 10, or 14 or 15 of the row above
+        // (11 to 13 keep what a row showed while rows are cleared).
+        for (int x : {10, 14, 15}) {
             if (play.cpu.memory[play.map + y * 16 + x] == 0) return "a hole in the map's solid columns";
         }
     }
@@ -247,15 +245,30 @@ std::string fieldFault(const BlocksPlay& play) {
     }
     for (auto [c, r] : cellsOf(s.kind, s.turn)) cell(kWellX + 2 * (s.column + c), 2 * (s.row + r));
     for (auto [c, r] : cellsOf(s.next, 0)) cell(kPreviewX + 2 * c, kPreviewY + 2 * r);
-    const int digits[3] = {s.score / 100, s.score / 10 % 10, s.score % 10};
-    for (int d = 0; d < 3; ++d) {
+    // After rows are cleared the next piece enters at once and the score's
+    // digits change at its first frame: till then they show the old score.
+    int digits[3] = {s.score / 100, s.score / 10 % 10, s.score % 10};
+    if (play.variable(kScoreDue) != 0) {
+        if (play.variable(kDue) == 0) return "the score is still to be shown after the first frame";
+        for (int d = 0; d < 3; ++d) digits[d] = play.variable(kShown + d);
+    }
+    const auto glyph = [&](const std::uint8_t* rows, int x, int y) {
         for (int row = 0; row < 5; ++row) {
             for (int k = 0; k < 4; ++k) {
-                if ((kFont[digits[d] * 5 + row] << k) & 0x80)
-                    expected[kScoreY + row][kScoreX + 5 * d + k] = true;
+                if ((rows[row] << k) & 0x80) expected[y + row][x + k] = true;
             }
         }
-    }
+    };
+    for (int d = 0; d < 3; ++d) glyph(&kFont[digits[d] * 5], kScoreX + 5 * d, kScoreY);
+    // The level, 0 to 9, under the score: an L and the level's digit; it
+    // changes with the score.
+    const int shownLevel = play.variable(kLevel), level = play.variable(kLevel + 1);
+    if (level != (48 - play.variable(kFall)) / 4) return "the level is not the speed's";
+    if (play.variable(kDue) == 0 && shownLevel != level) return "the level is still to be shown";
+    if (shownLevel > 9) return "no level shown";
+    const std::uint8_t letterL[5] = {0x80, 0x80, 0x80, 0x80, 0xF0};
+    glyph(letterL, kScoreX, kLevelY);
+    glyph(&kFont[shownLevel * 5], kLevelX, kLevelY);
     for (int y = 0; y < 32; ++y) {
         for (int x = 0; x < 64; ++x) {
             if (play.lit(x, y) != expected[y][x])
@@ -295,7 +308,7 @@ struct Player {
         int best = -1000000;
         targetTurn = s.turn;
         targetColumn = s.column;
-        for (int turn = 0; turn < 4; ++turn) {
+        for (int turn = 0; turn < kTurnCount[s.kind]; ++turn) {
             for (int column = -3; column < kColumns; ++column) {
                 if (!fits(s.well, s.kind, turn, column, s.row)) continue;
                 int row = s.row;
@@ -370,7 +383,7 @@ struct GameRecord {
 // map and score that follow are the model's (full rows cleared, the n-th
 // row of a piece scoring n, the rest moved down); a new piece enters where
 // it fits, and the game ends exactly when it does not; the fall speeds up
-// every five rows.
+// every ten rows, from 48 ticks a row to 12 (ten levels).
 GameRecord playGame(BlocksPlay& play, Player& player, long limit) {
     GameRecord record;
     const std::uint16_t wait = label("wait"), lock = label("lock"), spawn = label("spawn"),
@@ -397,7 +410,8 @@ GameRecord playGame(BlocksPlay& play, Player& player, long limit) {
             if (pending) {
                 EXPECT_EQ(s.well, expectedWell) << "the map after lock " << record.locks;
                 EXPECT_EQ(s.score, expectedScore) << "the score after lock " << record.locks;
-                EXPECT_EQ(play.variable(kFall), std::max(1, 5 - rows / 5)) << "frames a row after " << rows;
+                EXPECT_EQ(play.variable(kFall), std::max(12, 48 - 4 * (rows / 10)))
+                    << "ticks a row after " << rows;
                 pending = false;
             }
             const bool enters = fits(s.well, s.next, 0, 3, 0);
@@ -438,6 +452,7 @@ class BlocksGames : public testing::TestWithParam<unsigned> {};
 TEST_P(BlocksGames, TheFieldIsTheStateAtEveryFrameToTheEndAndARestart) {
     const unsigned seed = GetParam();
     BlocksPlay play(seed);
+    pastTitle(play);
     // Seed 42 plays long enough for the fall to reach its top speed.
     Player player(play, seed, seed == 42 ? 90 : 25 + static_cast<int>(seed % 4) * 5);
     const GameRecord game = playGame(play, player, 1500000);
@@ -450,8 +465,10 @@ TEST_P(BlocksGames, TheFieldIsTheStateAtEveryFrameToTheEndAndARestart) {
     EXPECT_TRUE(play.lit(46, 13) && play.lit(51, 13) && play.lit(56, 13)) << "END is shown";
     const State ended = play.state();
     play.run(300);
+    EXPECT_TRUE(play.afterEnd()) << "the pause after END is over";
     play.run(300, [](long) { return key(0x3); });
     play.run(400);
+    EXPECT_FALSE(play.onTitle()) << "a new game starts at once";
     const State fresh = play.state();
     EXPECT_EQ(fresh.score, 0) << "a new game";
     EXPECT_EQ(fresh.well, Well{}) << "with an empty well";
@@ -462,7 +479,9 @@ TEST_P(BlocksGames, TheFieldIsTheStateAtEveryFrameToTheEndAndARestart) {
     const GameRecord second = playGame(play, again, 60000);
     EXPECT_GE(second.locks, 2);
     EXPECT_EQ(play.blinks, 0) << "no pixel changed back within 12 instructions";
-    EXPECT_EQ(play.flickers, 0);
+    // A row that changes after a clear does so in three draws back to back,
+    // two instructions apart: nothing goes dark for a visible moment.
+    EXPECT_EQ(play.flickers(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, BlocksGames, testing::Values(1u, 2u, 5u, 13u, 42u));
@@ -471,13 +490,15 @@ INSTANTIATE_TEST_SUITE_P(Seeds, BlocksGames, testing::Values(1u, 2u, 5u, 13u, 42
 TEST(Blocks, RandomKeysNeverLeaveTheFieldWrong) {
     for (unsigned seed : {3u, 9u}) {
         BlocksPlay play(seed);
+        pastTitle(play);
         std::mt19937 random(seed);
         unsigned held = 0;
         long until = 0;
-        const unsigned choices[] = {0, kLeft, kRight, kTurn, kDrop, kLeft | kDrop, kTurn | kRight, key(0x1)};
+        const unsigned choices[] = {0,     kLeft,         kRight,         kTurn,   kDrop,
+                                    kHard, kLeft | kDrop, kTurn | kRight, key(0x1)};
         const auto keys = [&](long step) {
             if (step >= until) {
-                held = choices[std::uniform_int_distribution<int>(0, 7)(random)];
+                held = choices[std::uniform_int_distribution<int>(0, 8)(random)];
                 until = step + std::uniform_int_distribution<long>(5, 200)(random);
             }
             return held;
@@ -502,7 +523,7 @@ TEST(Blocks, RandomKeysNeverLeaveTheFieldWrong) {
 // A game just begun, its first piece falling.
 BlocksPlay begun(unsigned seed) {
     BlocksPlay play(seed);
-    EXPECT_TRUE(play.runTo("wait", 3000, [](long) { return 0u; }));
+    pastTitle(play);
     play.run(200);
     return play;
 }
@@ -521,7 +542,8 @@ TEST(Blocks, EveryShortTapMovesOrTurnsThePieceOnce) {
         const State untouched = game(0);
         EXPECT_EQ(game(kLeft).column, untouched.column - 1) << "A tapped at +" << offset;
         EXPECT_EQ(game(kRight).column, untouched.column + 1) << "D tapped at +" << offset;
-        EXPECT_EQ(game(kTurn).turn, (untouched.turn + 1) % 4) << "W tapped at +" << offset;
+        EXPECT_EQ(game(kTurn).turn, (untouched.turn + 1) % kTurnCount[untouched.kind])
+            << "W tapped at +" << offset;
     }
 }
 
@@ -546,7 +568,7 @@ TEST(Blocks, HeldKeysMoveToTheWallAndTurnOnce) {
 
         BlocksPlay turn = begun(seed);
         turn.run(1500, [](long) { return kTurn; });
-        EXPECT_EQ(turn.state().turn, (start.turn + 1) % 4) << "seed " << seed;
+        EXPECT_EQ(turn.state().turn, (start.turn + 1) % kTurnCount[start.kind]) << "seed " << seed;
         EXPECT_EQ(turn.state().kind, start.kind);
     }
 }
@@ -582,6 +604,7 @@ TEST(Blocks, DropHeldFromTheLastPieceWaitsForANewPress) {
 TEST(Blocks, TheGameEndsWhenANewPieceCannotEnter) {
     for (unsigned seed : {7u, 8u}) {
         BlocksPlay play(seed);
+        pastTitle(play);
         const auto presses = [](long step) { return step % 500 < 400 ? kDrop : 0u; };
         ASSERT_TRUE(play.runTo("game_over", 200000, presses)) << "seed " << seed;
         const State s = play.state();
@@ -621,6 +644,7 @@ TEST(Blocks, APieceMovesWithinAFrameOfItsKey) {
 // the figures are printed.
 TEST(Blocks, TheNextPieceEntersSoonAfterALock) {
     BlocksPlay play(13);
+    pastTitle(play);
     Player player(play, 13, 40);
     const auto keys = [&](long step) { return player(step); };
     std::vector<long> plain, clearing;
@@ -636,17 +660,100 @@ TEST(Blocks, TheNextPieceEntersSoonAfterALock) {
     std::cout << "lock to next piece: " << plain.front() * 2 << " to " << plain.back() * 2
               << " ms, with rows cleared " << clearing.front() * 2 << " to " << clearing.back() * 2
               << " ms\n";
-    // Each row cleared moves every row above it, about 55 instructions a
-    // row: four rows under a full well are the most there can be.
-    EXPECT_LE(plain.back(), 250);
-    EXPECT_LE(clearing.back(), 4 * 15 * 60);
+    // With no row cleared: four cells into the map, four rows' counts, and
+    // one load for the next piece's registers, 70 instructions in all.
+    EXPECT_LE(plain.back(), 75);
+    // Rows cleared: one pass from the lowest full row to the top of the
+    // stack, about 60 instructions a row, and 140 besides; the score's
+    // digits change at the next piece's first frame. 500 ms (250
+    // instructions) is reached only for a stack of one or two rows above
+    // the lowest full row: this bounds what this player meets.
+    EXPECT_LE(clearing.back(), 650);
+}
+
+// The title, before any key: for a second and more nothing but the title is
+// shown and no piece falls. A key (pressed once all are up) starts the
+// game with an empty well and its first piece at the top.
+TEST(Blocks, TheTitleWaitsForAKeyAndTheGameBeginsWithIt) {
+    BlocksPlay play(3);
+    play.run(100);
+    const std::string shown = displayText(play.cpu);
+    EXPECT_NE(shown.find("###..#.....##...###.#..#..###"), std::string::npos) << "BLOCKS\n" << shown;
+    for (int tenth = 0; tenth < 10; ++tenth) {
+        play.run(50);
+        EXPECT_TRUE(play.onTitle());
+        EXPECT_EQ(displayText(play.cpu), shown) << "nothing changes but the title";
+    }
+    play.run(20, [](long) { return key(0x2); });
+    ASSERT_TRUE(play.runTo("wait", 3000, [](long) { return 0u; }));
+    const State s = play.state();
+    EXPECT_EQ(s.row, 0);
+    EXPECT_EQ(s.score, 0);
+    EXPECT_EQ(s.well, Well{});
+    EXPECT_EQ(fieldFault(play), "");
+}
+
+// Gravity does not wait for a frame without a move: a player who taps left
+// and right without a pause still sees the piece fall and lock.
+TEST(Blocks, TappingLeftAndRightDoesNotHoldThePieceUp) {
+    BlocksPlay play = begun(5);
+    const int row = play.state().row;
+    const auto taps = [](long step) {
+        return step % 128 < 30 ? kLeft : step % 128 >= 64 && step % 128 < 94 ? kRight : 0u;
+    };
+    play.run(2000, taps);
+    EXPECT_GE(play.state().row - row, 3) << "rows fallen in 4 s of tapping";
+    EXPECT_TRUE(play.runTo("lock", 10000, taps)) << "and it locks";
+}
+
+// On the stack a piece locks after 5 frames (160 instructions, longer as
+// moves lengthen the frames) however it is moved meanwhile.
+TEST(Blocks, APieceOnTheStackLocksSoonWhateverMoves) {
+    BlocksPlay play = begun(5);
+    ASSERT_TRUE(play.runTo("grounded", 20000, [](long) { return kDrop; }));
+    const long from = play.step;
+    const auto wiggle = [](long step) { return step % 60 < 30 ? kLeft : kRight; };
+    ASSERT_TRUE(play.runTo("lock", 2000, wiggle));
+    std::cout << "on the stack, wiggled: " << (play.step - from) * 2 << " ms\n";
+    EXPECT_LE(play.step - from, 5 * 64 + 40) << "instructions on the stack before the lock";
+    EXPECT_GE(play.step - from, 4 * 32) << "it had time to move";
+}
+
+// Keypad 6 drops the piece as far as it fits and locks it there at once:
+// the well holds it on the floor, and the next piece comes.
+TEST(Blocks, AHardDropLandsThePieceAtOnce) {
+    for (unsigned seed : {1u, 2u, 3u, 4u}) {
+        BlocksPlay play = begun(seed);
+        const State before = play.state();
+        int row = before.row;
+        while (fits(before.well, before.kind, before.turn, before.column, row + 1)) ++row;
+        Well expected = before.well;
+        lockAndClear(expected, before.kind, before.turn, before.column, row);
+        const long from = play.step;
+        ASSERT_TRUE(play.runTo("spawn", 2000, [from](long step) { return step < from + 20 ? kHard : 0u; }));
+        std::cout << "hard drop to the next piece: " << (play.step - from) * 2 << " ms\n";
+        EXPECT_EQ(play.state().well, expected) << "seed " << seed;
+        EXPECT_LE(play.step - from, 32 + 13 * 30 + 250);
+        ASSERT_TRUE(play.runTo("wait", 2000, [](long) { return 0u; }));
+        EXPECT_EQ(fieldFault(play), "");
+        EXPECT_EQ(play.blinks, 0);
+    }
+}
+
+// Drop held falls a row a frame or so, faster than the fastest fall (three
+// frames a row, 96 instructions).
+TEST(Blocks, DropHeldFallsFasterThanTheFastestFall) {
+    BlocksPlay play = begun(6);
+    const int row = play.state().row;
+    play.run(640, [](long) { return kDrop; });
+    EXPECT_GE(play.state().row - row, 640 / 96 + 3) << "rows in 640 instructions";
 }
 
 // The well's map and the variables lie in the memory after the program.
 TEST(Blocks, ItsMemoryFitsAfterTheProgram) {
     const std::uint16_t map = label("map");
     EXPECT_EQ(map, 0x200 + readText(kRoot + "/rom/blocks").size());
-    EXPECT_LE(map + 300, 0x1000);
+    EXPECT_LE(map + 344, 0x1000);
 }
 
 }  // namespace
