@@ -521,19 +521,19 @@ TEST(Blocks, RandomKeysNeverLeaveTheFieldWrong) {
 }
 
 // A game just begun, its first piece falling.
-BlocksPlay begun(unsigned seed) {
-    BlocksPlay play(seed);
-    pastTitle(play);
-    play.run(200);
-    return play;
-}
+struct BegunPlay : BlocksPlay {
+    explicit BegunPlay(unsigned seed) : BlocksPlay(seed) {
+        pastTitle(*this);
+        run(200);
+    }
+};
 
 // A tap of 40 ms is about 19 passes of the main loop. Wherever in the frame
 // it falls, the piece moves or turns, once.
 TEST(Blocks, EveryShortTapMovesOrTurnsThePieceOnce) {
     for (int offset = 0; offset < 140; offset += 3) {
         const auto game = [offset](unsigned tapped) {
-            BlocksPlay play = begun(4);
+            BegunPlay play(4);
             const long from = play.step + offset;
             play.run(offset + 19 + 300,
                      [&](long step) { return step >= from && step < from + 19 ? tapped : 0u; });
@@ -551,7 +551,7 @@ TEST(Blocks, EveryShortTapMovesOrTurnsThePieceOnce) {
 // turn key turns it once.
 TEST(Blocks, HeldKeysMoveToTheWallAndTurnOnce) {
     for (unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
-        BlocksPlay left = begun(seed);
+        BegunPlay left(seed);
         const State start = left.state();
         left.run(1500, [](long) { return kLeft; });
         int leftmost = 10, rightmost = -1;
@@ -560,13 +560,13 @@ TEST(Blocks, HeldKeysMoveToTheWallAndTurnOnce) {
         EXPECT_EQ(leftmost, 0) << "seed " << seed;
         EXPECT_EQ(fieldFault(left), "");
 
-        BlocksPlay right = begun(seed);
+        BegunPlay right(seed);
         right.run(1500, [](long) { return kRight; });
         for (auto [c, r] : cellsOf(start.kind, start.turn))
             rightmost = std::max(rightmost, right.state().column + c);
         EXPECT_EQ(rightmost, 9) << "seed " << seed;
 
-        BlocksPlay turn = begun(seed);
+        BegunPlay turn(seed);
         turn.run(1500, [](long) { return kTurn; });
         EXPECT_EQ(turn.state().turn, (start.turn + 1) % kTurnCount[start.kind]) << "seed " << seed;
         EXPECT_EQ(turn.state().kind, start.kind);
@@ -575,7 +575,7 @@ TEST(Blocks, HeldKeysMoveToTheWallAndTurnOnce) {
 
 // Drop held brings the piece down a row a frame: far sooner than gravity.
 TEST(Blocks, DropHeldFallsARowAFrame) {
-    BlocksPlay dropped = begun(6), falling = begun(6);
+    BegunPlay dropped(6), falling(6);
     const int row = dropped.state().row;
     dropped.run(640, [](long) { return kDrop; });
     falling.run(640);
@@ -586,7 +586,7 @@ TEST(Blocks, DropHeldFallsARowAFrame) {
 // Drop still held when the next piece enters leaves that piece to gravity
 // until drop is pressed again.
 TEST(Blocks, DropHeldFromTheLastPieceWaitsForANewPress) {
-    BlocksPlay play = begun(6);
+    BegunPlay play(6);
     const auto drop = [](long) { return kDrop; };
     ASSERT_TRUE(play.runTo("lock", 3000, drop));
     ASSERT_TRUE(play.runTo("wait", 3000, drop));
@@ -622,7 +622,7 @@ TEST(Blocks, TheGameEndsWhenANewPieceCannotEnter) {
 TEST(Blocks, APieceMovesWithinAFrameOfItsKey) {
     std::vector<long> delays;
     for (int offset = 0; offset < 128; offset += 2) {
-        BlocksPlay play = begun(5);
+        BegunPlay play(5);
         play.run(offset);
         const long from = play.step;
         const int column = play.cpu.V[0xC];
@@ -696,7 +696,7 @@ TEST(Blocks, TheTitleWaitsForAKeyAndTheGameBeginsWithIt) {
 // Gravity does not wait for a frame without a move: a player who taps left
 // and right without a pause still sees the piece fall and lock.
 TEST(Blocks, TappingLeftAndRightDoesNotHoldThePieceUp) {
-    BlocksPlay play = begun(5);
+    BegunPlay play(5);
     const int row = play.state().row;
     const auto taps = [](long step) {
         return step % 128 < 30 ? kLeft : step % 128 >= 64 && step % 128 < 94 ? kRight : 0u;
@@ -709,7 +709,7 @@ TEST(Blocks, TappingLeftAndRightDoesNotHoldThePieceUp) {
 // On the stack a piece locks after 5 frames (160 instructions, longer as
 // moves lengthen the frames) however it is moved meanwhile.
 TEST(Blocks, APieceOnTheStackLocksSoonWhateverMoves) {
-    BlocksPlay play = begun(5);
+    BegunPlay play(5);
     ASSERT_TRUE(play.runTo("grounded", 20000, [](long) { return kDrop; }));
     const long from = play.step;
     const auto wiggle = [](long step) { return step % 60 < 30 ? kLeft : kRight; };
@@ -723,7 +723,7 @@ TEST(Blocks, APieceOnTheStackLocksSoonWhateverMoves) {
 // the well holds it on the floor, and the next piece comes.
 TEST(Blocks, AHardDropLandsThePieceAtOnce) {
     for (unsigned seed : {1u, 2u, 3u, 4u}) {
-        BlocksPlay play = begun(seed);
+        BegunPlay play(seed);
         const State before = play.state();
         int row = before.row;
         while (fits(before.well, before.kind, before.turn, before.column, row + 1)) ++row;
@@ -743,7 +743,7 @@ TEST(Blocks, AHardDropLandsThePieceAtOnce) {
 // Drop held falls a row a frame or so, faster than the fastest fall (three
 // frames a row, 96 instructions).
 TEST(Blocks, DropHeldFallsFasterThanTheFastestFall) {
-    BlocksPlay play = begun(6);
+    BegunPlay play(6);
     const int row = play.state().row;
     play.run(640, [](long) { return kDrop; });
     EXPECT_GE(play.state().row - row, 640 / 96 + 3) << "rows in 640 instructions";
