@@ -105,14 +105,6 @@ bool parseRunArguments(int argc, const char* const argv[], RunOptions& options, 
     return true;
 }
 
-bool loadRomFile(const std::string& path, CPU& cpu, std::string& error) {
-    std::vector<std::uint8_t> bytes;
-    if (!readRomImage(path, bytes, error)) return false;
-    cpu.loadRom(bytes.data(), static_cast<std::uint16_t>(bytes.size()));
-    cpu.reset();
-    return true;
-}
-
 bool loadRomFile(const std::string& path, Machine& machine, unsigned seed, std::string& error) {
     std::vector<std::uint8_t> bytes;
     if (!readRomImage(path, bytes, error)) return false;

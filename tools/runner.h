@@ -30,8 +30,6 @@ struct RunOptions {
 // --help ends the parse with options.help set.
 bool parseRunArguments(int argc, const char* const argv[], RunOptions& options, std::string& error);
 
-// Loads a ROM file (at most 3584 bytes) into a fresh machine state.
-bool loadRomFile(const std::string& path, CPU& cpu, std::string& error);
 // Starts machine on a ROM file (at most 3584 bytes) with the given seed.
 bool loadRomFile(const std::string& path, Machine& machine, unsigned seed, std::string& error);
 

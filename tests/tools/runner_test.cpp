@@ -129,9 +129,6 @@ TEST(RunnerRom, RefusesMissingAndOversizedFiles) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << std::string(3584, '\x12');
     EXPECT_TRUE(loadRomFile(path, machine, 1, error)) << error;
     EXPECT_EQ(machine.cpu.memory[0xFFF], 0x12);
-    CPU cpu;
-    EXPECT_TRUE(loadRomFile(path, cpu, error)) << error;
-    EXPECT_EQ(cpu.memory[0xFFF], 0x12);
     std::remove(path.c_str());
 }
 
