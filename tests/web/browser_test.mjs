@@ -24,6 +24,9 @@ const files = {
   huge: Buffer.alloc(4097),
   image3585: Buffer.alloc(3585),
   flood: Buffer.from([0x22, 0x00]),
+  // Waits until it sees keypad key 5 held, then shows the digit 5 at (0, 0)
+  // for good: whether a press ever reached the machine, however short.
+  latch: Buffer.from([0x60, 0x05, 0xe0, 0x9e, 0x12, 0x02, 0xf0, 0x29, 0xd1, 0x15, 0x12, 0x0a]),
 };
 for (const [name, bytes] of Object.entries(files)) writeFileSync(join(scratch, name), bytes);
 
@@ -764,6 +767,26 @@ for (const [size, device] of sizes) {
     }
     await page.context().close();
   }
+}
+
+// 15. A quick tap on the on-screen keypad (a finger's, or a click),
+//     quicker than a frame, still reaches the machine, three times out of
+//     three.
+for (const [size, device] of [["phone", touchPhone], ["laptop", { viewport: { width: 1280, height: 800 } }]]) {
+  let reached = 0;
+  for (let round = 0; round < 3; round++) {
+    const { page } = await openPage({ options: device, openLog: false });
+    await chooseInChooser(page, "latch");
+    await page.waitForFunction(() => document.getElementById("status").textContent === "Playing latch.");
+    if (!device.hasTouch) await page.click("#keypad-toggle");
+    await passesGoBy(page, 20);
+    const five = '#keypad button[data-code="KeyW"]';
+    await (device.hasTouch ? page.tap(five) : page.click(five));
+    if (await eventually(async () => machinePixel(await canvasPixels(page), 0, 0) === 1)) reached++;
+    await page.context().close();
+  }
+  check(`${size}: a quick ${device.hasTouch ? "tap" : "click"} on keypad 5 reaches the machine`, reached === 3,
+    `${reached} of 3`);
 }
 
 check("no error on the console", consoleErrors.length === 0, consoleErrors.join("\n  "));
