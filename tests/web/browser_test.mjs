@@ -676,6 +676,7 @@ for (const [size, device] of sizes) {
 
     // Full screen, with the keypad shown: beside the canvas when the screen
     // is held sideways, under it otherwise; the canvas as large as fits.
+    const pageCanvas = layout.canvas;
     await press("#fullscreen");
     const full = await eventually(() => page.evaluate(() => document.fullscreenElement?.id === "player"));
     check(`${said}: full screen enters`, full);
@@ -691,11 +692,14 @@ for (const [size, device] of sizes) {
         const wide = Math.max(...row.map((b) => b.right)) - Math.min(...row.map((b) => b.left));
         // One step more (64 x 32) would not fit, the screen's padding aside.
         const largest = view.height - high < 32 + 16 || view.width - wide < 64 + 16;
+        // The whole screen never shows the game smaller than the page did.
         return wholeMultiple(canvas) && [canvas, bar, keypad].every((b) => inView(b, view)) && largest
+          && canvas.width >= pageCanvas.width
           && (landscape ? beside : keypad.top >= canvas.bottom) && layout.smallestKey >= 48;
       };
-      check(`${said}: in full screen the canvas is the largest whole multiple that fits, the keypad `
-        + `${landscape ? "beside" : "under"} it, every key at least 48 px`, await eventually(laidOut), JSON.stringify(layout));
+      check(`${said}: in full screen the canvas is the largest whole multiple that fits, no smaller than on the page, `
+        + `the keypad ${landscape ? "beside" : "under"} it, every key at least 48 px`, await eventually(laidOut),
+      JSON.stringify({ pageCanvas, ...layout }));
       await shot("full-screen");
       await axeClean("in full screen");
       await press("#fullscreen");
