@@ -110,6 +110,7 @@ function fitCanvas() {
 // choose it: the canvas wholly, and the keypad with it where the room
 // allows (fitCanvas sees to that).
 function showCanvas() {
+  if (document.fullscreenElement !== null) return;
   const box = $("player").getBoundingClientRect();
   if (box.top < 0 || box.bottom > window.innerHeight) $("player").scrollIntoView({ block: "start" });
 }
@@ -528,7 +529,12 @@ $("file").addEventListener("change", () => {
 $("file").addEventListener("cancel", chooserCancelled);
 $("stop").addEventListener("click", () => Module.ccall("korvelleClose", null, [], []));
 $("again").addEventListener("click", () => play(state.lastChoice ?? { cancelled: true }));
-$("keypad-toggle").addEventListener("click", () => showKeypad($("keypad").hidden));
+// The keypad shown or hidden by hand: the player, grown or shrunk, is
+// brought back into view with it.
+$("keypad-toggle").addEventListener("click", () => {
+  showKeypad($("keypad").hidden);
+  showCanvas();
+});
 $("fullscreen").addEventListener("click", () => {
   if (document.fullscreenElement) {
     document.exitFullscreen();
@@ -541,6 +547,14 @@ document.addEventListener("fullscreenchange", () => {
   $("fullscreen").textContent = full ? "Leave full screen" : "Full screen";
   $("fullscreen-note").hidden = !full;
   fitCanvas();
+  // The page's layout settles a frame after the change (until then the
+  // player may still be laid out as it was): the canvas is sized again
+  // then, and once full screen is left, the player is brought back into
+  // view wherever the page behind it was scrolled meanwhile.
+  requestAnimationFrame(() => {
+    fitCanvas();
+    showCanvas();
+  });
 });
 $("log-toggle").addEventListener("click", () => {
   const open = $("log-box").hidden;

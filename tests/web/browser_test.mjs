@@ -704,6 +704,27 @@ for (const [size, device] of sizes) {
       await axeClean("in full screen");
       await press("#fullscreen");
       await eventually(() => page.evaluate(() => document.fullscreenElement === null));
+      const backAsBefore = async () => {
+        layout = await layoutOf(page);
+        return layout.canvas.width === pageCanvas.width && inView(layout.canvas, layout.view)
+          && inView(layout.keypad, layout.view);
+      };
+      check(`${said}: full screen left, the canvas is back at its size on the page, in view with the keypad`,
+        await eventually(backAsBefore), JSON.stringify({ pageCanvas, ...layout }));
+      // The keypad hidden in full screen, then full screen left, then the
+      // keypad shown again: the player stays in view through each.
+      await press("#fullscreen");
+      await eventually(() => page.evaluate(() => document.fullscreenElement?.id === "player"));
+      await press("#keypad-toggle");
+      await press("#fullscreen");
+      await eventually(() => page.evaluate(() => document.fullscreenElement === null));
+      check(`${said}: the keypad hidden in full screen, then full screen left: the canvas is in view`,
+        await eventually(async () => inView((layout = await layoutOf(page)).canvas, layout.view)), JSON.stringify(layout));
+      await press("#keypad-toggle");
+      check(`${said}: the keypad shown again: the canvas and the keypad both in view`, await eventually(async () => {
+        layout = await layoutOf(page);
+        return inView(layout.canvas, layout.view) && inView(layout.keypad, layout.view);
+      }), JSON.stringify(layout));
     }
 
     // A click on a control, then the keys: they go to the game, and the
