@@ -725,6 +725,8 @@ for (const [size, device] of sizes) {
         layout = await layoutOf(page);
         return inView(layout.canvas, layout.view) && inView(layout.keypad, layout.view);
       }), JSON.stringify(layout));
+      await shot("full-screen-left");
+      await axeClean("with full screen left and the keypad shown again");
     }
 
     // A click on a control, then the keys: they go to the game, and the
