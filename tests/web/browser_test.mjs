@@ -810,6 +810,14 @@ for (const [size, device] of [["phone", touchPhone], ["laptop", { viewport: { wi
     const five = '#keypad button[data-code="KeyW"]';
     await (device.hasTouch ? page.tap(five) : page.click(five));
     if (await eventually(async () => machinePixel(await canvasPixels(page), 0, 0) === 1)) reached++;
+    if (round === 0) {
+      // The key stays under the finger or the mouse: it must not look like
+      // a key the game uses (outlined), which it is not.
+      const borders = await page.$$eval('#keypad button[data-code="KeyW"], #keypad button[data-code="KeyE"]',
+        (buttons) => buttons.map((b) => getComputedStyle(b).borderTopColor));
+      check(`${size}: a key ${device.hasTouch ? "tapped" : "clicked"} keeps the look of a key the game does not use`,
+        borders[0] === borders[1], JSON.stringify(borders));
+    }
     await page.context().close();
   }
   check(`${size}: a quick ${device.hasTouch ? "tap" : "click"} on keypad 5 reaches the machine`, reached === 3,
