@@ -547,14 +547,10 @@ document.addEventListener("fullscreenchange", () => {
   $("fullscreen").textContent = full ? "Leave full screen" : "Full screen";
   $("fullscreen-note").hidden = !full;
   fitCanvas();
-  // The page's layout settles a frame after the change (until then the
-  // player may still be laid out as it was): the canvas is sized again
-  // then, and once full screen is left, the player is brought back into
-  // view wherever the page behind it was scrolled meanwhile.
-  requestAnimationFrame(() => {
-    fitCanvas();
-    showCanvas();
-  });
+  // Once full screen is left, the player is brought back into view
+  // wherever the page behind it was scrolled meanwhile (the browser may
+  // still move the page's scroll as it leaves: done on the next frame).
+  requestAnimationFrame(showCanvas);
 });
 $("log-toggle").addEventListener("click", () => {
   const open = $("log-box").hidden;
