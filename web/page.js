@@ -110,6 +110,7 @@ function fitCanvas() {
 // choose it: the canvas wholly, and the keypad with it where the room
 // allows (fitCanvas sees to that).
 function showCanvas() {
+  if (document.fullscreenElement !== null) return;
   const box = $("player").getBoundingClientRect();
   if (box.top < 0 || box.bottom > window.innerHeight) $("player").scrollIntoView({ block: "start" });
 }
@@ -171,10 +172,18 @@ function showKeys(game) {
 // The keys that reach the program, from the keyboard and the on-screen
 // keypad alike: each key is held while anything holds it, and the program
 // hears it go down and up through SDL's own key handler, as key events, so
-// that both reach the machine by the same road.
+// that both reach the machine by the same road. The machine reads its keys
+// at the passes it runs once a frame, so a tap quicker than a frame would go
+// down and up between two of them and never reach it: a key let go is held
+// on until the machine has run shortestHold passes (40 ms of its time, the
+// shortest hold the games answer) since it went down.
 const holders = new Map();
+const downAt = new Map(); // code -> the pass count when it went down
+const letGo = new Set(); // codes nothing holds, held on for the machine
+const shortestHold = 20;
 let feeding = false;
 const hearsKeys = () => state.phase === "running" && state.box === null;
+const passesRun = () => Module.ccall("korvellePasses", "number", [], []);
 function tellProgram(type, code) {
   feeding = true;
   const key = code === "Escape" ? "Escape" : code.slice(-1).toLowerCase();
@@ -189,24 +198,43 @@ function hold(code, who) {
   if (!hearsKeys()) return;
   const set = holders.get(code) ?? new Set();
   holders.set(code, set);
-  if (set.size === 0) {
+  if (set.size === 0 && !letGo.delete(code)) {
     tellProgram("keydown", code);
+    downAt.set(code, passesRun());
     showHeld(code, true);
   }
   set.add(who);
 }
-function release(code, who) {
-  const set = holders.get(code);
-  if (!set || !set.delete(who) || set.size > 0) return;
+function keyUp(code) {
+  letGo.delete(code);
+  downAt.delete(code);
   tellProgram("keyup", code);
   showHeld(code, false);
 }
+function letGoInTime() {
+  for (const code of letGo) {
+    if (!hearsKeys() || passesRun() >= downAt.get(code) + shortestHold) keyUp(code);
+  }
+  if (letGo.size > 0) requestAnimationFrame(letGoInTime);
+}
+function release(code, who) {
+  const set = holders.get(code);
+  if (!set || !set.delete(who) || set.size > 0) return;
+  if (hearsKeys() && passesRun() < downAt.get(code) + shortestHold) {
+    if (letGo.size === 0) requestAnimationFrame(letGoInTime);
+    letGo.add(code);
+  } else {
+    keyUp(code);
+  }
+}
 function releaseAll() {
   for (const [code, set] of holders) {
-    if (set.size > 0) tellProgram("keyup", code);
+    if (set.size > 0 || letGo.has(code)) tellProgram("keyup", code);
     showHeld(code, false);
   }
   holders.clear();
+  letGo.clear();
+  downAt.clear();
 }
 
 // SDL listens for keys on the whole window and takes every one it hears.
@@ -501,7 +529,12 @@ $("file").addEventListener("change", () => {
 $("file").addEventListener("cancel", chooserCancelled);
 $("stop").addEventListener("click", () => Module.ccall("korvelleClose", null, [], []));
 $("again").addEventListener("click", () => play(state.lastChoice ?? { cancelled: true }));
-$("keypad-toggle").addEventListener("click", () => showKeypad($("keypad").hidden));
+// The keypad shown or hidden by hand: the player, grown or shrunk, is
+// brought back into view with it.
+$("keypad-toggle").addEventListener("click", () => {
+  showKeypad($("keypad").hidden);
+  showCanvas();
+});
 $("fullscreen").addEventListener("click", () => {
   if (document.fullscreenElement) {
     document.exitFullscreen();
@@ -514,6 +547,10 @@ document.addEventListener("fullscreenchange", () => {
   $("fullscreen").textContent = full ? "Leave full screen" : "Full screen";
   $("fullscreen-note").hidden = !full;
   fitCanvas();
+  // Once full screen is left, the player is brought back into view
+  // wherever the page behind it was scrolled meanwhile (the browser may
+  // still move the page's scroll as it leaves: done on the next frame).
+  requestAnimationFrame(showCanvas);
 });
 $("log-toggle").addEventListener("click", () => {
   const open = $("log-box").hidden;

@@ -24,6 +24,9 @@ const files = {
   huge: Buffer.alloc(4097),
   image3585: Buffer.alloc(3585),
   flood: Buffer.from([0x22, 0x00]),
+  // Waits until it sees keypad key 5 held, then shows the digit 5 at (0, 0)
+  // for good: whether a press ever reached the machine, however short.
+  latch: Buffer.from([0x60, 0x05, 0xe0, 0x9e, 0x12, 0x02, 0xf0, 0x29, 0xd1, 0x15, 0x12, 0x0a]),
 };
 for (const [name, bytes] of Object.entries(files)) writeFileSync(join(scratch, name), bytes);
 
@@ -673,6 +676,7 @@ for (const [size, device] of sizes) {
 
     // Full screen, with the keypad shown: beside the canvas when the screen
     // is held sideways, under it otherwise; the canvas as large as fits.
+    const pageCanvas = layout.canvas;
     await press("#fullscreen");
     const full = await eventually(() => page.evaluate(() => document.fullscreenElement?.id === "player"));
     check(`${said}: full screen enters`, full);
@@ -688,15 +692,41 @@ for (const [size, device] of sizes) {
         const wide = Math.max(...row.map((b) => b.right)) - Math.min(...row.map((b) => b.left));
         // One step more (64 x 32) would not fit, the screen's padding aside.
         const largest = view.height - high < 32 + 16 || view.width - wide < 64 + 16;
+        // The whole screen never shows the game smaller than the page did.
         return wholeMultiple(canvas) && [canvas, bar, keypad].every((b) => inView(b, view)) && largest
+          && canvas.width >= pageCanvas.width
           && (landscape ? beside : keypad.top >= canvas.bottom) && layout.smallestKey >= 48;
       };
-      check(`${said}: in full screen the canvas is the largest whole multiple that fits, the keypad `
-        + `${landscape ? "beside" : "under"} it, every key at least 48 px`, await eventually(laidOut), JSON.stringify(layout));
+      check(`${said}: in full screen the canvas is the largest whole multiple that fits, no smaller than on the page, `
+        + `the keypad ${landscape ? "beside" : "under"} it, every key at least 48 px`, await eventually(laidOut),
+      JSON.stringify({ pageCanvas, ...layout }));
       await shot("full-screen");
       await axeClean("in full screen");
       await press("#fullscreen");
       await eventually(() => page.evaluate(() => document.fullscreenElement === null));
+      const backAsBefore = async () => {
+        layout = await layoutOf(page);
+        return layout.canvas.width === pageCanvas.width && inView(layout.canvas, layout.view)
+          && inView(layout.keypad, layout.view);
+      };
+      check(`${said}: full screen left, the canvas is back at its size on the page, in view with the keypad`,
+        await eventually(backAsBefore), JSON.stringify({ pageCanvas, ...layout }));
+      // The keypad hidden in full screen, then full screen left, then the
+      // keypad shown again: the player stays in view through each.
+      await press("#fullscreen");
+      await eventually(() => page.evaluate(() => document.fullscreenElement?.id === "player"));
+      await press("#keypad-toggle");
+      await press("#fullscreen");
+      await eventually(() => page.evaluate(() => document.fullscreenElement === null));
+      check(`${said}: the keypad hidden in full screen, then full screen left: the canvas is in view`,
+        await eventually(async () => inView((layout = await layoutOf(page)).canvas, layout.view)), JSON.stringify(layout));
+      await press("#keypad-toggle");
+      check(`${said}: the keypad shown again: the canvas and the keypad both in view`, await eventually(async () => {
+        layout = await layoutOf(page);
+        return inView(layout.canvas, layout.view) && inView(layout.keypad, layout.view);
+      }), JSON.stringify(layout));
+      await shot("full-screen-left");
+      await axeClean("with full screen left and the keypad shown again");
     }
 
     // A click on a control, then the keys: they go to the game, and the
@@ -764,6 +794,34 @@ for (const [size, device] of sizes) {
     }
     await page.context().close();
   }
+}
+
+// 15. A quick tap on the on-screen keypad (a finger's, or a click),
+//     quicker than a frame, still reaches the machine, three times out of
+//     three.
+for (const [size, device] of [["phone", touchPhone], ["laptop", { viewport: { width: 1280, height: 800 } }]]) {
+  let reached = 0;
+  for (let round = 0; round < 3; round++) {
+    const { page } = await openPage({ options: device, openLog: false });
+    await chooseInChooser(page, "latch");
+    await page.waitForFunction(() => document.getElementById("status").textContent === "Playing latch.");
+    if (!device.hasTouch) await page.click("#keypad-toggle");
+    await passesGoBy(page, 20);
+    const five = '#keypad button[data-code="KeyW"]';
+    await (device.hasTouch ? page.tap(five) : page.click(five));
+    if (await eventually(async () => machinePixel(await canvasPixels(page), 0, 0) === 1)) reached++;
+    if (round === 0) {
+      // The key stays under the finger or the mouse: it must not look like
+      // a key the game uses (outlined), which it is not.
+      const borders = await page.$$eval('#keypad button[data-code="KeyW"], #keypad button[data-code="KeyE"]',
+        (buttons) => buttons.map((b) => getComputedStyle(b).borderTopColor));
+      check(`${size}: a key ${device.hasTouch ? "tapped" : "clicked"} keeps the look of a key the game does not use`,
+        borders[0] === borders[1], JSON.stringify(borders));
+    }
+    await page.context().close();
+  }
+  check(`${size}: a quick ${device.hasTouch ? "tap" : "click"} on keypad 5 reaches the machine`, reached === 3,
+    `${reached} of 3`);
 }
 
 check("no error on the console", consoleErrors.length === 0, consoleErrors.join("\n  "));
