@@ -10,7 +10,8 @@
 ; game at once.
 ;
 ; The snake speeds up as it grows: a step is 11 delay-timer ticks (176 ms) at
-; first, 10 ticks (160 ms) from the fourth piece on.
+; first, and every second piece takes a tick off, down to 8 ticks (128 ms)
+; from the sixth piece on.
 ;
 ; Keys: up 5, left 7, down 8, right 9 (W, A, S and D on the keyboard). Turns
 ; are queued, two at most, so two quick taps (up, then left) make a U-turn
@@ -29,16 +30,16 @@
 ; The machine runs about 500 instructions per second and shows the screen
 ; after every instruction that draws, so the game is written for that:
 ; - A step is paced with the delay timer: it starts when the timer has run
-;   out and sets it again at once. A step takes 78 instructions (88 when it
-;   turns, which at the fastest pace comes 16 ms late), so 10 ticks is the
-;   fastest pace; a step that eats (the score and the new food besides)
+;   out and sets it again at once. A step takes 62 instructions (70 when it
+;   turns, which at the fastest pace comes at most a tick late), so 8 ticks
+;   is the fastest pace; a step that eats (the score and the new food besides)
 ;   takes about 130, so that one step comes late.
 ; - Nothing vanishes: the new head is drawn first, then the old head becomes
 ;   a body cell by erasing only the pixels a body cell lacks, then the tail
 ;   goes. A score digit is erased and redrawn back to back.
 ; - No tap is lost: the two keys that could queue a turn (across the way of
 ;   the last queued turn) are kept in VA and VB and tested one by one, over
-;   and over while the step waits and at most 16 instructions apart through
+;   and over while the step waits and at most 18 instructions apart through
 ;   its work, so a tap of 40 ms (20 instructions) always counts. SKNP tests
 ;   each key by itself, so a key held for the way the snake goes hides none
 ;   of them.
@@ -70,7 +71,7 @@ LEFT        = 8
 RIGHT       = 12
 DOWN        = 16
 START_PACE  = 11        ; ticks per step at the start (16 ms each)
-FAST_PACE   = 10        ; the fewest: a step's work fits in 10 ticks
+FAST_PACE   = 8         ; the fewest: a step's work fits in 8 ticks
 END_PAUSE   = 50        ; ticks after the end before a key counts (0.8 s)
 NO_KEY      = 0xFF
 FULL        = 222       ; the score at which the snake fills all 225 cells
@@ -128,7 +129,10 @@ wait:
 frame:
         LD   DT, VE
         LD   V2, V9             ; the way the old head was entered
-        CALL keys
+        SKNP VA
+        CALL queue_a
+        SKNP VB
+        CALL queue_b
         SNE  VC, 0
         JP   turned
         LD   V9, VC
@@ -138,7 +142,10 @@ frame:
         ADD  I, V5
         LD   V0, V9
         LD   [I], V0
-        CALL keys
+        SKNP VA
+        CALL queue_a
+        SKNP VB
+        CALL queue_b
 turned:
         ; What the old head loses to become a body cell, by the ways in and
         ; out of it: entry 2 x in + out / 2 of neck_table.
@@ -151,7 +158,10 @@ turned:
         LD   V1, [I]
         LD   I, neck
         LD   [I], V1
-        CALL keys
+        SKNP VA
+        CALL queue_a
+        SKNP VB
+        CALL queue_b
         LD   I, ways - 4
         ADD  I, V9
         LD   V2, [I]            ; V0 V1 V2: the grid, column and row steps
@@ -163,22 +173,25 @@ turned:
         LD   V0, [I]            ; what the cell ahead holds
         SE   V0, EMPTY
         JP   taken
-        CALL keys
         ; The new head, then the old head as a body cell (as old_head and
-        ; mark do, spelt out on this most common path to keep it short).
+        ; mark do, spelt out on this most common path to keep it short; so
+        ; are the key tests and tail_on).
         LD   I, block
         DRW  V1, V2, 2
         LD   I, neck
         DRW  V3, V4, 2
         LD   V3, V1
         LD   V4, V2
+        SKNP VA
+        CALL queue_a
+        SKNP VB
+        CALL queue_b
         LD   I, grid
         ADD  I, V5
         LD   V0, V9
         LD   [I], V0
-        CALL keys
         ; The tail's pixels go (its own and the link to the next cell), then
-        ; it moves on.
+        ; it moves on. Loading the cut's place leaves I at its rows.
         LD   I, grid
         ADD  I, V8
         LD   V0, [I]
@@ -188,11 +201,21 @@ turned:
         LD   V1, [I]            ; V0 V1: where the cut is drawn from the tail
         ADD  V0, V6
         ADD  V1, V7
-        LD   I, tail_cut - 2
-        ADD  I, V2
         DRW  V0, V1, 2
-        CALL keys
-        CALL tail_on
+        SKNP VA
+        CALL queue_a
+        SKNP VB
+        CALL queue_b
+        LD   V0, EMPTY
+        LD   I, grid
+        ADD  I, V8
+        LD   [I], V0
+        LD   I, ways - 4
+        ADD  I, V2
+        LD   V2, [I]
+        ADD  V8, V0
+        ADD  V6, V1
+        ADD  V7, V2
         JP   wait
 
 taken:
@@ -233,7 +256,7 @@ chased:
         CALL mark
         JP   wait
 
-; The snake grows: one draw turns the food into the head. Every fourth piece
+; The snake grows: one draw turns the food into the head. Every second piece
 ; takes a tick off the step, and new food appears unless the snake now fills
 ; the field.
 eat:
@@ -242,7 +265,7 @@ eat:
         CALL old_head
         CALL mark
         CALL score_up
-        LD   V1, 3
+        LD   V1, 1
         AND  V1, V0
         SNE  V1, 0
         SNE  VE, FAST_PACE
