@@ -10,8 +10,8 @@
 ; game at once.
 ;
 ; The snake speeds up as it grows: a step is 11 delay-timer ticks (176 ms) at
-; first, and every second piece takes a tick off, down to 8 ticks (128 ms)
-; from the sixth piece on.
+; first, and every second piece takes a tick off, down to 7 ticks (112 ms)
+; from the eighth piece on.
 ;
 ; Keys: up 5, left 7, down 8, right 9 (W, A, S and D on the keyboard). Turns
 ; are queued, two at most, so two quick taps (up, then left) make a U-turn
@@ -30,8 +30,8 @@
 ; The machine runs about 500 instructions per second and shows the screen
 ; after every instruction that draws, so the game is written for that:
 ; - A step is paced with the delay timer: it starts when the timer has run
-;   out and sets it again at once. A step takes 62 instructions (70 when it
-;   turns, which at the fastest pace comes at most a tick late), so 8 ticks
+;   out and sets it again at once. A step takes 52 instructions (65 when it
+;   turns, which at the fastest pace comes at most a tick late), so 7 ticks
 ;   is the fastest pace; a step that eats (the score and the new food besides)
 ;   takes about 130, so that one step comes late.
 ; - Nothing vanishes: the new head is drawn first, then the old head becomes
@@ -71,7 +71,7 @@ LEFT        = 8
 RIGHT       = 12
 DOWN        = 16
 START_PACE  = 11        ; ticks per step at the start (16 ms each)
-FAST_PACE   = 8         ; the fewest: a step's work fits in 8 ticks
+FAST_PACE   = 7         ; the fewest: a step's work fits in 7 ticks
 END_PAUSE   = 50        ; ticks after the end before a key counts (0.8 s)
 NO_KEY      = 0xFF
 FULL        = 222       ; the score at which the snake fills all 225 cells
@@ -128,40 +128,12 @@ wait:
 ; or the body, the game ends.
 frame:
         LD   DT, VE
-        LD   V2, V9             ; the way the old head was entered
         SKNP VA
         CALL queue_a
         SKNP VB
         CALL queue_b
-        SNE  VC, 0
-        JP   turned
-        LD   V9, VC
-        LD   VC, VD
-        LD   VD, 0
-        LD   I, grid            ; the old head's cell learns the new way
-        ADD  I, V5
-        LD   V0, V9
-        LD   [I], V0
-        SKNP VA
-        CALL queue_a
-        SKNP VB
-        CALL queue_b
-turned:
-        ; What the old head loses to become a body cell, by the ways in and
-        ; out of it: entry 2 x in + out / 2 of neck_table.
-        LD   V0, V9
-        SHR  V0
-        ADD  V0, V2
-        ADD  V0, V2
-        LD   I, neck_table - 10
-        ADD  I, V0
-        LD   V1, [I]
-        LD   I, neck
-        LD   [I], V1
-        SKNP VA
-        CALL queue_a
-        SKNP VB
-        CALL queue_b
+        SE   VC, 0
+        JP   turn
         LD   I, ways - 4
         ADD  I, V9
         LD   V2, [I]            ; V0 V1 V2: the grid, column and row steps
@@ -172,14 +144,21 @@ turned:
         ADD  I, V5
         LD   V0, [I]            ; what the cell ahead holds
         SE   V0, EMPTY
-        JP   taken
-        ; The new head, then the old head as a body cell (as old_head and
-        ; mark do, spelt out on this most common path to keep it short; so
-        ; are the key tests and tail_on).
+        JP   straight_taken
+        SKNP VA
+        CALL queue_a
+        SKNP VB
+        CALL queue_b
+        ; The new head, then the old head as a body cell: going straight on,
+        ; it keeps its pixel and the link behind it.
         LD   I, block
         DRW  V1, V2, 2
-        LD   I, neck
+        LD   I, straight_neck - 4
+        ADD  I, V9
         DRW  V3, V4, 2
+; The rest of a step that moves on into an empty cell, as mark and tail_on
+; do, spelt out (the key tests too) to keep the most common path short.
+moved:
         LD   V3, V1
         LD   V4, V2
         SKNP VA
@@ -217,6 +196,71 @@ turned:
         ADD  V6, V1
         ADD  V7, V2
         JP   wait
+
+; A step that makes the first queued turn, VC. The old head's cell learns
+; the new way first; V9 keeps the old way until the old head is drawn as a
+; body cell, which loses what the ways in and out leave: entry 2 x in +
+; out / 2 of neck_table.
+turn:
+        LD   I, grid
+        ADD  I, V5
+        LD   V0, VC
+        LD   [I], V0
+        LD   I, ways - 4
+        ADD  I, VC
+        LD   V2, [I]
+        ADD  V5, V0
+        ADD  V1, V3
+        ADD  V2, V4
+        LD   I, grid
+        ADD  I, V5
+        LD   V0, [I]
+        SE   V0, EMPTY
+        JP   turn_taken
+        SKNP VA
+        CALL queue_a
+        SKNP VB
+        CALL queue_b
+        LD   I, block
+        DRW  V1, V2, 2
+        LD   V0, VC
+        SHR  V0
+        LD   I, neck_table - 10
+        ADD  I, V9
+        ADD  I, V9
+        ADD  I, V0
+        DRW  V3, V4, 2
+        LD   V9, VC
+        LD   VC, VD
+        LD   VD, 0
+        JP   moved
+
+; The cell ahead is not empty: the old head's loss goes to neck for
+; old_head, with V0 V1 V2 kept in saved meanwhile; a turn is made.
+straight_taken:
+        LD   I, saved
+        LD   [I], V2
+        LD   I, straight_neck - 4
+        ADD  I, V9
+        JP   neck_known
+turn_taken:
+        LD   I, saved
+        LD   [I], V2
+        LD   V0, VC
+        SHR  V0
+        LD   I, neck_table - 10
+        ADD  I, V9
+        ADD  I, V9
+        ADD  I, V0
+        LD   V9, VC
+        LD   VC, VD
+        LD   VD, 0
+neck_known:
+        LD   V1, [I]
+        LD   I, neck
+        LD   [I], V1
+        LD   I, saved
+        LD   V2, [I]
 
 taken:
         SNE  V0, FOOD
@@ -589,6 +633,14 @@ neck_table:
         db 0x00, 0xC0, 0x00, 0xC0, 0x00, 0xC0, 0x00, 0x40  ; in LEFT
         db 0x40, 0xC0, 0x40, 0xC0, 0x00, 0xC0, 0x40, 0x40  ; in RIGHT
         db 0x40, 0xC0, 0x40, 0xC0, 0x00, 0xC0, 0x40, 0x40  ; in DOWN
+; What the old head loses when the snake goes straight on, by the way (and
+; padding): its corner and the pixel on the side it neither came from nor
+; goes to.
+straight_neck:
+        db 0x40, 0x40, 0, 0     ; UP
+        db 0x00, 0xC0, 0, 0     ; LEFT
+        db 0x00, 0xC0, 0, 0     ; RIGHT
+        db 0x40, 0x40, 0, 0     ; DOWN
 ; The two keys that turn the snake, for each way it goes (and padding).
 across: db 0x7, 0x9, 0, 0       ; UP: left and right
         db 0x5, 0x8, 0, 0       ; LEFT: up and down
@@ -647,6 +699,7 @@ grid_top:
 grid_row:
         db WALL, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0
 neck:   db 0, 0                 ; what the old head loses this step
+saved:  db 0, 0, 0              ; V0 V1 V2 while the neck is worked out
 digits: db 0, 0, 0
 score:  db 0
 ; The grid, 256 bytes past the end of the image.

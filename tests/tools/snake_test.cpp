@@ -719,7 +719,7 @@ TEST(Snake, TheHeadMayTakeTheCellTheTailLeaves) {
 
 // Steps last as many ticks as the snake's length allows, the same for every
 // step at one length: 11 (176 ms) at first, a tick less for every second
-// piece eaten, and 8 (128 ms) from the sixth piece (9 cells) on.
+// piece eaten, and 7 (112 ms) from the eighth piece (11 cells) on.
 TEST(Snake, ThePaceRisesWithTheLength) {
     const Played played(21, 40, false, 400000);
     const Model& model = played.model;
@@ -730,9 +730,9 @@ TEST(Snake, ThePaceRisesWithTheLength) {
         ASSERT_FALSE(ticks.empty());
         const std::int64_t pieces = length - kStartLength;
         for (std::int64_t t : ticks)
-            EXPECT_EQ(t, std::max<std::int64_t>(8, 11 - pieces / 2)) << "the pace at length " << length;
+            EXPECT_EQ(t, std::max<std::int64_t>(7, 11 - pieces / 2)) << "the pace at length " << length;
     }
-    EXPECT_EQ(model.ticksByLength.rbegin()->second.front(), 8);
+    EXPECT_EQ(model.ticksByLength.rbegin()->second.front(), 7);
     EXPECT_EQ(played.game.blinks, 0);
     EXPECT_EQ(played.game.vanished, 0);
 }
@@ -914,7 +914,7 @@ Model fill(SnakeGame& game, int first, int length) {
     cpu.V[0xB] = across ? kDown.key : kRight.key;
     cpu.V[kFirstTurn] = 0;
     cpu.V[kSecondTurn] = 0;
-    cpu.V[kPace] = 8;
+    cpu.V[kPace] = 7;
     cpu.memory[game.scoreAt] = model.score;
     // The score digits the game keeps for its next redraw.
     const std::uint16_t digits = snakeLabel("digits");
