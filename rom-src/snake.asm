@@ -31,7 +31,7 @@
 ; after every instruction that draws, so the game is written for that:
 ; - A step is paced with the delay timer: it starts when the timer has run
 ;   out and sets it again at once. A step takes 52 instructions (65 when it
-;   turns, which at the fastest pace comes at most a tick late), so 7 ticks
+;   turns, which at the fastest pace comes up to 30 ms late), so 7 ticks
 ;   is the fastest pace; a step that eats (the score and the new food besides)
 ;   takes about 130, so that one step comes late.
 ; - Nothing vanishes: the new head is drawn first, then the old head becomes
