@@ -10,7 +10,8 @@
 ; game at once.
 ;
 ; The snake speeds up as it grows: a step is 11 delay-timer ticks (176 ms) at
-; first, 10 ticks (160 ms) from the fourth piece on.
+; first, and every second piece takes a tick off, down to 7 ticks (112 ms)
+; from the eighth piece on.
 ;
 ; Keys: up 5, left 7, down 8, right 9 (W, A, S and D on the keyboard). Turns
 ; are queued, two at most, so two quick taps (up, then left) make a U-turn
@@ -29,16 +30,16 @@
 ; The machine runs about 500 instructions per second and shows the screen
 ; after every instruction that draws, so the game is written for that:
 ; - A step is paced with the delay timer: it starts when the timer has run
-;   out and sets it again at once. A step takes 78 instructions (88 when it
-;   turns, which at the fastest pace comes 16 ms late), so 10 ticks is the
-;   fastest pace; a step that eats (the score and the new food besides)
+;   out and sets it again at once. A step takes 52 instructions (65 when it
+;   turns, which at the fastest pace comes up to 30 ms late), so 7 ticks
+;   is the fastest pace; a step that eats (the score and the new food besides)
 ;   takes about 130, so that one step comes late.
 ; - Nothing vanishes: the new head is drawn first, then the old head becomes
 ;   a body cell by erasing only the pixels a body cell lacks, then the tail
 ;   goes. A score digit is erased and redrawn back to back.
 ; - No tap is lost: the two keys that could queue a turn (across the way of
 ;   the last queued turn) are kept in VA and VB and tested one by one, over
-;   and over while the step waits and at most 16 instructions apart through
+;   and over while the step waits and at most 18 instructions apart through
 ;   its work, so a tap of 40 ms (20 instructions) always counts. SKNP tests
 ;   each key by itself, so a key held for the way the snake goes hides none
 ;   of them.
@@ -70,7 +71,7 @@ LEFT        = 8
 RIGHT       = 12
 DOWN        = 16
 START_PACE  = 11        ; ticks per step at the start (16 ms each)
-FAST_PACE   = 10        ; the fewest: a step's work fits in 10 ticks
+FAST_PACE   = 7         ; the fewest: a step's work fits in 7 ticks
 END_PAUSE   = 50        ; ticks after the end before a key counts (0.8 s)
 NO_KEY      = 0xFF
 FULL        = 222       ; the score at which the snake fills all 225 cells
@@ -127,31 +128,12 @@ wait:
 ; or the body, the game ends.
 frame:
         LD   DT, VE
-        LD   V2, V9             ; the way the old head was entered
-        CALL keys
-        SNE  VC, 0
-        JP   turned
-        LD   V9, VC
-        LD   VC, VD
-        LD   VD, 0
-        LD   I, grid            ; the old head's cell learns the new way
-        ADD  I, V5
-        LD   V0, V9
-        LD   [I], V0
-        CALL keys
-turned:
-        ; What the old head loses to become a body cell, by the ways in and
-        ; out of it: entry 2 x in + out / 2 of neck_table.
-        LD   V0, V9
-        SHR  V0
-        ADD  V0, V2
-        ADD  V0, V2
-        LD   I, neck_table - 10
-        ADD  I, V0
-        LD   V1, [I]
-        LD   I, neck
-        LD   [I], V1
-        CALL keys
+        SKNP VA
+        CALL queue_a
+        SKNP VB
+        CALL queue_b
+        SE   VC, 0
+        JP   turn
         LD   I, ways - 4
         ADD  I, V9
         LD   V2, [I]            ; V0 V1 V2: the grid, column and row steps
@@ -162,23 +144,33 @@ turned:
         ADD  I, V5
         LD   V0, [I]            ; what the cell ahead holds
         SE   V0, EMPTY
-        JP   taken
-        CALL keys
-        ; The new head, then the old head as a body cell (as old_head and
-        ; mark do, spelt out on this most common path to keep it short).
+        JP   straight_taken
+        SKNP VA
+        CALL queue_a
+        SKNP VB
+        CALL queue_b
+        ; The new head, then the old head as a body cell: going straight on,
+        ; it keeps its pixel and the link behind it.
         LD   I, block
         DRW  V1, V2, 2
-        LD   I, neck
+        LD   I, straight_neck - 4
+        ADD  I, V9
         DRW  V3, V4, 2
+; The rest of a step that moves on into an empty cell, as mark and tail_on
+; do, spelt out (the key tests too) to keep the most common path short.
+moved:
         LD   V3, V1
         LD   V4, V2
+        SKNP VA
+        CALL queue_a
+        SKNP VB
+        CALL queue_b
         LD   I, grid
         ADD  I, V5
         LD   V0, V9
         LD   [I], V0
-        CALL keys
         ; The tail's pixels go (its own and the link to the next cell), then
-        ; it moves on.
+        ; it moves on. Loading the cut's place leaves I at its rows.
         LD   I, grid
         ADD  I, V8
         LD   V0, [I]
@@ -188,12 +180,87 @@ turned:
         LD   V1, [I]            ; V0 V1: where the cut is drawn from the tail
         ADD  V0, V6
         ADD  V1, V7
-        LD   I, tail_cut - 2
-        ADD  I, V2
         DRW  V0, V1, 2
-        CALL keys
-        CALL tail_on
+        SKNP VA
+        CALL queue_a
+        SKNP VB
+        CALL queue_b
+        LD   V0, EMPTY
+        LD   I, grid
+        ADD  I, V8
+        LD   [I], V0
+        LD   I, ways - 4
+        ADD  I, V2
+        LD   V2, [I]
+        ADD  V8, V0
+        ADD  V6, V1
+        ADD  V7, V2
         JP   wait
+
+; A step that makes the first queued turn, VC. The old head's cell learns
+; the new way first; V9 keeps the old way until the old head is drawn as a
+; body cell, which loses what the ways in and out leave: entry 2 x in +
+; out / 2 of neck_table.
+turn:
+        LD   I, grid
+        ADD  I, V5
+        LD   V0, VC
+        LD   [I], V0
+        LD   I, ways - 4
+        ADD  I, VC
+        LD   V2, [I]
+        ADD  V5, V0
+        ADD  V1, V3
+        ADD  V2, V4
+        LD   I, grid
+        ADD  I, V5
+        LD   V0, [I]
+        SE   V0, EMPTY
+        JP   turn_taken
+        SKNP VA
+        CALL queue_a
+        SKNP VB
+        CALL queue_b
+        LD   I, block
+        DRW  V1, V2, 2
+        LD   V0, VC
+        SHR  V0
+        LD   I, neck_table - 10
+        ADD  I, V9
+        ADD  I, V9
+        ADD  I, V0
+        DRW  V3, V4, 2
+        LD   V9, VC
+        LD   VC, VD
+        LD   VD, 0
+        JP   moved
+
+; The cell ahead is not empty: the old head's loss goes to neck for
+; old_head, with V0 V1 V2 kept in saved meanwhile; a turn is made.
+straight_taken:
+        LD   I, saved
+        LD   [I], V2
+        LD   I, straight_neck - 4
+        ADD  I, V9
+        JP   neck_known
+turn_taken:
+        LD   I, saved
+        LD   [I], V2
+        LD   V0, VC
+        SHR  V0
+        LD   I, neck_table - 10
+        ADD  I, V9
+        ADD  I, V9
+        ADD  I, V0
+        LD   V9, VC
+        LD   VC, VD
+        LD   VD, 0
+neck_known:
+        LD   V1, [I]
+        LD   I, neck
+        LD   [I], V1
+        LD   I, saved
+        LD   V2, [I]
 
 taken:
         SNE  V0, FOOD
@@ -233,7 +300,7 @@ chased:
         CALL mark
         JP   wait
 
-; The snake grows: one draw turns the food into the head. Every fourth piece
+; The snake grows: one draw turns the food into the head. Every second piece
 ; takes a tick off the step, and new food appears unless the snake now fills
 ; the field.
 eat:
@@ -242,7 +309,7 @@ eat:
         CALL old_head
         CALL mark
         CALL score_up
-        LD   V1, 3
+        LD   V1, 1
         AND  V1, V0
         SNE  V1, 0
         SNE  VE, FAST_PACE
@@ -566,6 +633,14 @@ neck_table:
         db 0x00, 0xC0, 0x00, 0xC0, 0x00, 0xC0, 0x00, 0x40  ; in LEFT
         db 0x40, 0xC0, 0x40, 0xC0, 0x00, 0xC0, 0x40, 0x40  ; in RIGHT
         db 0x40, 0xC0, 0x40, 0xC0, 0x00, 0xC0, 0x40, 0x40  ; in DOWN
+; What the old head loses when the snake goes straight on, by the way (and
+; padding): its corner and the pixel on the side it neither came from nor
+; goes to.
+straight_neck:
+        db 0x40, 0x40, 0, 0     ; UP
+        db 0x00, 0xC0, 0, 0     ; LEFT
+        db 0x00, 0xC0, 0, 0     ; RIGHT
+        db 0x40, 0x40, 0, 0     ; DOWN
 ; The two keys that turn the snake, for each way it goes (and padding).
 across: db 0x7, 0x9, 0, 0       ; UP: left and right
         db 0x5, 0x8, 0, 0       ; LEFT: up and down
@@ -624,6 +699,7 @@ grid_top:
 grid_row:
         db WALL, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0
 neck:   db 0, 0                 ; what the old head loses this step
+saved:  db 0, 0, 0              ; V0 V1 V2 while the neck is worked out
 digits: db 0, 0, 0
 score:  db 0
 ; The grid, 256 bytes past the end of the image.

@@ -718,24 +718,21 @@ TEST(Snake, TheHeadMayTakeTheCellTheTailLeaves) {
 }
 
 // Steps last as many ticks as the snake's length allows, the same for every
-// step at one length: 11 (176 ms) at first, and 10 from 7 cells on.
+// step at one length: 11 (176 ms) at first, a tick less for every second
+// piece eaten, and 7 (112 ms) from the eighth piece (11 cells) on.
 TEST(Snake, ThePaceRisesWithTheLength) {
     const Played played(21, 40, false, 400000);
     const Model& model = played.model;
     ASSERT_EQ(played.fault, "");
     ASSERT_GE(model.score, 32) << "the player grew the snake; it ended on the " << model.ending << " at "
                                << model.head();
-    std::int64_t before = 1000;
     for (const auto& [length, ticks] : model.ticksByLength) {
         ASSERT_FALSE(ticks.empty());
-        for (std::int64_t t : ticks) EXPECT_EQ(t, ticks.front()) << "a steady pace at length " << length;
-        EXPECT_LE(ticks.front(), before) << "no slower at length " << length;
-        before = ticks.front();
+        const std::int64_t pieces = length - kStartLength;
+        for (std::int64_t t : ticks)
+            EXPECT_EQ(t, std::max<std::int64_t>(7, 11 - pieces / 2)) << "the pace at length " << length;
     }
-    EXPECT_EQ(model.ticksByLength.begin()->second.front(), 11);
-    EXPECT_EQ(model.ticksByLength.at(6).front(), 11);
-    EXPECT_EQ(model.ticksByLength.at(7).front(), 10);
-    EXPECT_EQ(model.ticksByLength.rbegin()->second.front(), 10);
+    EXPECT_EQ(model.ticksByLength.rbegin()->second.front(), 7);
     EXPECT_EQ(played.game.blinks, 0);
     EXPECT_EQ(played.game.vanished, 0);
 }
@@ -917,7 +914,7 @@ Model fill(SnakeGame& game, int first, int length) {
     cpu.V[0xB] = across ? kDown.key : kRight.key;
     cpu.V[kFirstTurn] = 0;
     cpu.V[kSecondTurn] = 0;
-    cpu.V[kPace] = 10;
+    cpu.V[kPace] = 7;
     cpu.memory[game.scoreAt] = model.score;
     // The score digits the game keeps for its next redraw.
     const std::uint16_t digits = snakeLabel("digits");
