@@ -542,6 +542,9 @@ TEST_P(CyclesMatches, EveryStepIsTheModelsAndEveryResultItsScore) {
                           << " instructions with people only, " << longest[1]
                           << " with a computer; from step to step at most " << slowest << " instructions\n";
                 EXPECT_EQ(flickers, 0) << "something vanished for a visible moment during a round";
+                // Most steps keep their pace, two computers' too (a long one is
+                // a computer trying other ways or a key noted at the step).
+                EXPECT_LE(late * 5, steps * 2) << "more than two steps in five outlasted their ticks";
                 return;
             }
             next(game, 0x1, score[0] < 5 && score[1] < 5 ? game.waitAt : game.keysUpAt);
