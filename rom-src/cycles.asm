@@ -24,7 +24,7 @@
 ; after every instruction that draws, so the game is written for that:
 ; - A step is paced with the delay timer: it starts when the timer has run
 ;   out and sets it again at once, 10 ticks (80 instructions, 160 ms). Two
-;   people's moves take about 60 instructions, a computer's a few more; a
+;   people's moves take about 55 instructions, two computers' about 73; a
 ;   computer that has to try other ways takes up to about 45 more, and a
 ;   key pressed just before the step is noted first, about 35 (the games'
 ;   tests print how often a step runs long).
@@ -314,9 +314,9 @@ move:
         LD   V2, V3             ; the first turn noted; the second moves up
         LD   V3, V1
 person:
-        CALL leave
+        LD   I, behind          ; the cell it leaves: its head becomes trail
+        DRW  V4, V5, 2
         CALL go
-        LD   VF, V0
         LD   V0, 0
         LD   V1, EMPTY
         RET
@@ -325,7 +325,8 @@ person:
 ; if it can; where ahead is lit, it turns to the side of the field's middle
 ; (one time in four the other side) and, that being lit too, the other way.
 computer:
-        CALL leave
+        LD   I, behind
+        DRW  V4, V5, 2
         LD   VD, V4             ; where it stands (the queue is unused)
         LD   V3, V5
         LD   V9, V2             ; straight on, still to try (V9 is free in a step)
@@ -333,25 +334,24 @@ computer:
         SNE  V0, 0
         JP   computer_turns
         CALL go
-        SNE  V0, 0
+        SNE  VF, 0
         JP   computer_done
         LD   V9, NONE           ; straight on is lit
 computer_turns:
         CALL side
         CALL go_from
-        SNE  V0, 0
+        SNE  VF, 0
         JP   computer_done
         LD   V0, 4
         XOR  V2, V0             ; the other side
         CALL go_from
-        SNE  V0, 0
+        SNE  VF, 0
         JP   computer_done
         SNE  V9, NONE
         JP   computer_done
         LD   V2, V9             ; straight on, last, when it turned by choice
         CALL go_from
 computer_done:
-        LD   VF, V0
         LD   V0, 1
         LD   V1, EMPTY
         LD   V3, EMPTY
@@ -386,8 +386,8 @@ side_chance:
 go_from:
         LD   V4, VD
         LD   V5, V3
-; From cell V4 V5 one step the way V2: V0 = 0 and its head drawn there when
-; the cell was free, V0 = 1 and nothing changed when it was lit.
+; From cell V4 V5 one step the way V2: VF = 0 and its head drawn there when
+; the cell was free, VF = 1 and nothing changed when it was lit.
 go:
         LD   I, steps
         ADD  I, V2
@@ -396,18 +396,11 @@ go:
         ADD  V5, V1
         LD   V7, K              ; nowarn
         LD   I, head
-        LD   V0, 0
         DRW  V4, V5, 2
         SNE  VF, 0
         RET
         DRW  V4, V5, 2          ; lit already: lit again at once
-        LD   V0, 1
-        RET
-
-; The cell a cycle leaves (V4 V5): its head becomes trail.
-leave:
-        LD   I, behind
-        DRW  V4, V5, 2
+        LD   VF, 1
         RET
 
 ; P2 has crashed into cell V4 V5; if P1 is there (having moved there or

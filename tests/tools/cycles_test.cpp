@@ -339,6 +339,7 @@ struct Ending {
     std::string fault;
     long longest[2] = {0, 0};  // the longest step's work: people only, with a computer
     int late = 0;              // steps whose work outlasted their ticks
+    long slowest = 0;          // the longest time from a step's start to the next's
     int flickers = 0;          // in the round, as RomPlay counts them
 };
 
@@ -395,8 +396,11 @@ Ending playRound(Game& game, Player& p1, Player& p2, Model& m, long limit = 2000
     p2.plan(m, game.step());
     const std::size_t shownBefore = game.play.presentations.size();
     const long stop = game.step() + limit;
+    long begun = -1;
     while (game.step() < stop) {
         if (!game.runTo(game.stepAt, stop - game.step())) break;
+        if (begun >= 0) end.slowest = std::max(end.slowest, game.step() - begun);
+        begun = game.step();
         const int cpu[2] = {game.side(0).cpu, game.side(1).cpu};
         long work = 0;
         while (game.play.cpu.PC != game.waitAt && game.play.cpu.PC != game.overAt && work < 400) {
@@ -514,6 +518,7 @@ TEST_P(CyclesMatches, EveryStepIsTheModelsAndEveryResultItsScore) {
     Player p1(c.p1, 0, seed * 7 + 1), p2(c.p2, 1, seed * 7 + 2);
     int score[2] = {0, 0};
     int rounds = 0, draws = 0, late = 0, steps = 0, flickers = 0;
+    long slowest = 0;
     long longest[2] = {0, 0};
     for (int match = 0; match < 2; ++match) {
         while (score[0] < 5 && score[1] < 5) {
@@ -523,6 +528,7 @@ TEST_P(CyclesMatches, EveryStepIsTheModelsAndEveryResultItsScore) {
             ++rounds;
             draws += end.crashed == 3;
             late += end.late;
+            slowest = std::max(slowest, end.slowest);
             flickers += end.flickers;
             steps += m.steps;
             for (int k = 0; k < 2; ++k) longest[k] = std::max(longest[k], end.longest[k]);
@@ -533,8 +539,12 @@ TEST_P(CyclesMatches, EveryStepIsTheModelsAndEveryResultItsScore) {
                 // The next match has begun and played a round.
                 std::cout << rounds << " rounds (" << draws << " drawn), " << steps << " steps, " << late
                           << " of them longer than their ticks; the longest took " << longest[0]
-                          << " instructions with people only, " << longest[1] << " with a computer\n";
+                          << " instructions with people only, " << longest[1]
+                          << " with a computer; from step to step at most " << slowest << " instructions\n";
                 EXPECT_EQ(flickers, 0) << "something vanished for a visible moment during a round";
+                // Most steps keep their pace, two computers' too (a long one is
+                // a computer trying other ways or a key noted at the step).
+                EXPECT_LE(late * 5, steps * 2) << "more than two steps in five outlasted their ticks";
                 return;
             }
             next(game, 0x1, score[0] < 5 && score[1] < 5 ? game.waitAt : game.keysUpAt);

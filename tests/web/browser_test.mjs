@@ -110,9 +110,15 @@ const passesGoBy = (page, count) => page.evaluate(() => Module.ccall("korvellePa
 // the test (the page runs on Playwright's clock).
 async function pace(page, ms) {
   const read = () => page.evaluate(() => [Module.ccall("korvellePasses", "number", [], []), performance.now()]);
+  // The clock stands still from a frame just run to the last reading, so
+  // that how late the machine running the test let the page's frames come
+  // before the window does not count.
+  await page.clock.pauseAt(await page.evaluate(() => Date.now() + 1));
+  await page.clock.runFor(16);
   const [from, start] = await read();
   await page.clock.runFor(ms);
   const [to, end] = await read();
+  await page.clock.resume();
   return { passes: to - from, elapsed: end - start };
 }
 // One pass per 2 ms: the program runs the passes a frame owes at the frame,
