@@ -113,7 +113,7 @@ async function pace(page, ms) {
   // The clock stands still from a frame just run to the last reading, so
   // that how late the machine running the test let the page's frames come
   // before the window does not count.
-  await page.clock.pauseAt(await page.evaluate(() => Date.now() + 1));
+  await page.clock.pauseAt(await page.evaluate(() => Date.now() + 1000));
   await page.clock.runFor(16);
   const [from, start] = await read();
   await page.clock.runFor(ms);
