@@ -89,14 +89,7 @@ struct Game {
 };
 
 // ---- Pictures: what the screen must show.
-struct Picture {
-    bool pixel[2048] = {};
-    void set(int x, int y) { pixel[(y & 31) * 64 + (x & 63)] = true; }
-    void block(int x, int y, int w, int h) {
-        for (int i = 0; i < w; ++i) {
-            for (int j = 0; j < h; ++j) set(x + i, y + j);
-        }
-    }
+struct Picture : ExpectedScreen {
     // Text in the game's letters, from column x in row y.
     void text(const std::string& words, int x, int y) {
         for (char c : words) {
@@ -155,16 +148,7 @@ struct Picture {
 
 // Where the screen and the picture part: "" when nowhere.
 std::string differences(const Picture& p, const Game& game) {
-    int missing = 0, extra = 0, first = -1;
-    for (int i = 0; i < 2048; ++i) {
-        const bool on = game.play.cpu.display[i] != 0;
-        if (on == p.pixel[i]) continue;
-        (on ? extra : missing) += 1;
-        if (first < 0) first = i;
-    }
-    if (missing + extra == 0) return "";
-    return std::to_string(missing) + " pixels missing and " + std::to_string(extra) + " extra, first at (" +
-           std::to_string(first % 64) + ", " + std::to_string(first / 64) + ")";
+    return p.faultIn(game.play.cpu.display);
 }
 
 Picture titlePicture() {

@@ -71,16 +71,7 @@ struct Pong : RomPlay {
 };
 
 // The screen as the game's state says it must be.
-struct Picture {
-    bool pixel[2048] = {};
-    void set(int x, int y) { pixel[(y & 31) * 64 + (x & 63)] = true; }
-    void sprite(const std::uint8_t* rows, int n, int x, int y) {
-        for (int r = 0; r < n; ++r) {
-            for (int k = 0; k < 8; ++k) {
-                if ((rows[r] << k) & 0x80) set(x + k, y + r);
-            }
-        }
-    }
+struct Picture : ExpectedScreen {
     void word(const Pong& pong, const std::string& label, int letters, int x, int y) {
         const std::uint16_t at = pongLabel(label);
         for (int i = 0; i < letters; ++i) sprite(&pong.cpu.memory[at + i * 5], 5, x + i * 5, y);
@@ -123,17 +114,7 @@ Picture expected(const Pong& pong, Phase phase) {
 }
 
 std::string screenFault(const Pong& pong, Phase phase) {
-    const Picture p = expected(pong, phase);
-    int missing = 0, extra = 0, first = -1;
-    for (int i = 0; i < 2048; ++i) {
-        const bool on = pong.cpu.display[i] != 0;
-        if (on == p.pixel[i]) continue;
-        (on ? extra : missing) += 1;
-        if (first < 0) first = i;
-    }
-    if (missing + extra == 0) return "";
-    return std::to_string(missing) + " pixels missing and " + std::to_string(extra) +
-           " too many, first at (" + std::to_string(first % 64) + ", " + std::to_string(first / 64) + ")";
+    return expected(pong, phase).faultIn(pong.cpu.display);
 }
 
 // The ball's row when it next reaches the column of the paddle it heads

@@ -125,3 +125,35 @@ struct RomPlay {
     // Called after each presentation, when set.
     std::function<void(const Presentation&)> watch;
 };
+
+// The screen a game's test expects, drawn from the game's state.
+struct ExpectedScreen {
+    bool pixel[2048] = {};
+    void set(int x, int y) { pixel[(y & 31) * 64 + (x & 63)] = true; }
+    void sprite(const std::uint8_t* rows, int n, int x, int y) {
+        for (int r = 0; r < n; ++r) {
+            for (int k = 0; k < 8; ++k) {
+                if ((rows[r] << k) & 0x80) set(x + k, y + r);
+            }
+        }
+    }
+    void block(int x, int y, int w, int h) {
+        for (int i = 0; i < w; ++i) {
+            for (int j = 0; j < h; ++j) set(x + i, y + j);
+        }
+    }
+    // Where a display parts from the picture: "" when nowhere, else how
+    // many pixels are missing, how many are lit too many, and the first.
+    std::string faultIn(const std::uint8_t* display) const {
+        int missing = 0, extra = 0, first = -1;
+        for (int i = 0; i < 2048; ++i) {
+            const bool on = display[i] != 0;
+            if (on == pixel[i]) continue;
+            (on ? extra : missing) += 1;
+            if (first < 0) first = i;
+        }
+        if (missing + extra == 0) return "";
+        return std::to_string(missing) + " pixels missing and " + std::to_string(extra) +
+               " too many, first at (" + std::to_string(first % 64) + ", " + std::to_string(first / 64) + ")";
+    }
+};

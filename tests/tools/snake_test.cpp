@@ -166,17 +166,7 @@ struct SnakeGame {
 // The screen as the model says it must be: the wall, the title, the score,
 // the snake's cells (2 x 2 pixels), the food (two diagonal pixels), and
 // nothing else.
-struct Picture {
-    bool pixel[2048] = {};
-    void set(int x, int y) { pixel[(y & 31) * 64 + (x & 63)] = true; }
-    void sprite(const std::uint8_t* rows, int n, int x, int y) {
-        for (int r = 0; r < n; ++r) {
-            for (int k = 0; k < 8; ++k) {
-                if ((rows[r] << k) & 0x80) set(x + k, y + r);
-            }
-        }
-    }
-};
+using Picture = ExpectedScreen;
 
 int columnOf(int cell) {
     return (cell & 0x0F) * 2 - 1;
@@ -297,17 +287,7 @@ Picture expected(const Model& model, const SnakeGame& game) {
 
 // Where the screen and the model part: "" when nowhere.
 std::string screenFault(const Model& model, const SnakeGame& game) {
-    const Picture p = expected(model, game);
-    int missing = 0, extra = 0, first = -1;
-    for (int i = 0; i < 2048; ++i) {
-        const bool on = game.cpu.display[i] != 0;
-        if (on == p.pixel[i]) continue;
-        (on ? extra : missing) += 1;
-        if (first < 0) first = i;
-    }
-    if (missing + extra == 0) return "";
-    return std::to_string(missing) + " pixels missing and " + std::to_string(extra) +
-           " left behind, first at (" + std::to_string(first % 64) + ", " + std::to_string(first / 64) + ")";
+    return expected(model, game).faultIn(game.cpu.display);
 }
 
 // The game's own record agrees with the model: head, tail, score, and a
