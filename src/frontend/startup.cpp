@@ -41,10 +41,6 @@ bool videoIsVisible() {
     return hintNamesVideoDriver(SDL_GetHint(SDL_HINT_VIDEODRIVER), "offscreen");
 }
 
-char asciiLower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 // SDL falls back to its offscreen driver when every driver that could show
 // a window failed, and its error then speaks only of that fallback. Each of
 // those drivers is tried once more by name: one that comes up now (an X
@@ -110,11 +106,7 @@ bool hintNamesVideoDriver(const char* hint, const char* name) {
         const char* end = std::strchr(entry, ',');
         const std::size_t entryLength =
             end != nullptr ? static_cast<std::size_t>(end - entry) : std::strlen(entry);
-        if (entryLength == length) {
-            std::size_t i = 0;
-            while (i < length && asciiLower(entry[i]) == asciiLower(name[i])) ++i;
-            if (i == length) return true;
-        }
+        if (entryLength == length && SDL_strncasecmp(entry, name, length) == 0) return true;
         if (end == nullptr) return false;
         entry = end;
     }
