@@ -40,9 +40,12 @@
 ;   highest is tested key by key) and notes it when it was not that side's
 ;   key at the last look. Through the moves, and while a press is being
 ;   noted, LD K keeps the highest key down for the next look, so a tap of
-;   60 ms is not lost wherever it falls. A key that only goes down and up
-;   while the other player holds a higher one goes unseen. That LD K does
-;   not wait for a key is meant: those lines say nowarn.
+;   60 ms is not lost wherever it falls. A key the other player holds hides
+;   P1's from LD K: P1's keys are then also tested one by one between the
+;   two moves, and the held key, caught again at every move, is dropped at
+;   once as no news, so a tap of 200 ms is seen wherever it falls; a
+;   shorter one can go unseen while the other player holds a key. That
+;   LD K does not wait for a key is meant: those lines say nowarn.
 
 ; Registers
 ;   V0..V5  a side's record while its cycle moves (see move); else scratch
@@ -189,6 +192,8 @@ step:
         LD   V7, QUIET
         LD   V8, QUIET
         LD   V8, K              ; nowarn: the key between the moves
+        SE   V8, QUIET
+        CALL between
         LD   I, rec2
         LD   V5, [I]
         CALL move
@@ -468,7 +473,7 @@ look:
 look_p2:
         SNE  V8, QUIET
         LD   VC, QUIET
-        SE   V8, QUIET
+        SE   V8, VC             ; none, or P2's key of the last look: no news
         CALL key
         LD   V8, VD
         SNE  V8, 0x6
@@ -479,24 +484,13 @@ look_p2:
         JP   look_p1
         SNE  V8, 0x2
         JP   look_p1
-        LD   V8, 0x6
-        SKNP V8
-        JP   look_p1
-        LD   V8, 0x5
-        SKNP V8
-        JP   look_p1
-        LD   V8, 0x4
-        SKNP V8
-        JP   look_p1
-        LD   V8, 0x2
-        SKNP V8
-        JP   look_p1
         LD   V8, QUIET
+        CALL p1_scan
 look_p1:
         LD   VD, QUIET
         SNE  V8, QUIET
         LD   V6, QUIET
-        SE   V8, QUIET
+        SE   V8, V6             ; none, or P1's key of the last look: no news
         JP   key
         RET
 look_none:
@@ -504,17 +498,55 @@ look_none:
         LD   VC, QUIET
         RET
 
+; Key V8 is down between the moves. A key above 8 hides P1's from LD K:
+; then V8 is P1's key down, if there is one. A key P2 held at the last look
+; is no news. Uses V9 (free between the moves).
+between:
+        LD   V9, 8
+        SUB  V9, V8             ; VF = 0: V8 is above 8
+        SNE  VF, 0
+        CALL p1_scan
+        SNE  V8, VC
+        LD   V8, QUIET
+        RET
+
+; V8 = the first of P1's keys 6, 5, 4 and 2 found down, kept when none is.
+; Uses V9.
+p1_scan:
+        LD   V9, 0x6
+        SKNP V9
+        JP   p1_found
+        LD   V9, 0x5
+        SKNP V9
+        JP   p1_found
+        LD   V9, 0x4
+        SKNP V9
+        JP   p1_found
+        LD   V9, 0x2
+        SKNP V9
+p1_found:
+        LD   V8, V9
+        RET
+
 key_e:
         LD   V8, VE
         LD   VE, QUIET
-        JP   key
+        JP   key_caught
 key_d:
         LD   V8, VD
         LD   VD, QUIET
-        JP   key
+        JP   key_caught
 key_7:
         LD   V8, V7
         LD   V7, QUIET
+; A key caught during the moves that is a side's key of the last look is
+; still held: no news, and quickly so, for a key that one player holds is
+; caught at every move and must not slow the other's looks.
+key_caught:
+        SNE  V8, V6
+        RET
+        SNE  V8, VC
+        RET
 ; Key V8 is down: unless it is its side's key of the last look, it has just
 ; been pressed.
 key:

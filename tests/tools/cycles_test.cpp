@@ -696,18 +696,20 @@ TEST(Cycles, TheFirstSecondWithoutAKeyChangesNothingButTheTitle) {
 constexpr long kTap = 30, kTapEvery = 40;
 
 // The way P1 goes after each of the next steps, with the keys of taps held
-// from offset instructions into a step on, both sides a person's and P2
-// untouched after joining.
-std::vector<int> waysAfterTaps(long offset, std::vector<int> taps) {
+// from offset instructions into a step on (tap instructions each, one every
+// every), both sides a person's and P2 holding otherHeld from a step before.
+std::vector<int> waysAfterTaps(long offset, std::vector<int> taps, unsigned otherHeld = 0, long tap = kTap,
+                               long every = kTapEvery) {
     Game game;
     startTwoPeople(game);
     EXPECT_TRUE(game.runTo(game.stepAt, 2000));
+    game.held = [&](long) { return otherHeld; };  // held since a step before
     EXPECT_TRUE(game.runTo(game.stepAt, 2000));  // a step begins
     const long from = game.step() + offset;
     game.held = [&](long at) {
         const long t = at - from;
-        if (t < 0 || t >= kTapEvery * static_cast<long>(taps.size())) return 0u;
-        return t % kTapEvery < kTap ? keyOf(0, taps[t / kTapEvery]) : 0u;
+        if (t < 0 || t >= every * static_cast<long>(taps.size())) return otherHeld;
+        return (t % every < tap ? keyOf(0, taps[t / every]) : 0u) | otherHeld;
     };
     std::vector<int> ways;
     for (int n = 0; n < 5; ++n) {
@@ -760,6 +762,22 @@ INSTANTIATE_TEST_SUITE_P(Pairs, CyclesTaps,
                                          TapCase{"UpThenItsReversal", {kUp, kDown}, {kUp}},
                                          TapCase{"ThreeTurns", {kUp, kLeft, kDown}, {kUp, kLeft}}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// One player holding a key (P2's right, a reversal it ignores, which LD K
+// finds before any of P1's) hides nothing of the other's: two taps of P1's
+// of 200 ms each, at every timing within a step, both turn it.
+TEST(Cycles, TapsTurnWhileTheOtherPlayerHoldsAKey) {
+    constexpr long kLongTap = 100;
+    for (long offset = 0; offset < 8 * kStepTicks; ++offset) {
+        const std::vector<int> ways =
+            waysAfterTaps(offset, {kUp, kLeft}, keyOf(1, kRight), kLongTap, kLongTap + 10);
+        std::vector<int> seen;
+        for (int w : ways) {
+            if (w != kRight && (seen.empty() || w != seen.back())) seen.push_back(w);
+        }
+        EXPECT_EQ(seen, (std::vector<int>{kUp, kLeft})) << "taps at +" << offset;
+    }
+}
 
 // A side nobody has touched is the computer's: P1 idle loses to it, and it
 // never crashes while a way is free (checked at every step). Its first key
