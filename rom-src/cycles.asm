@@ -41,10 +41,11 @@
 ;   key at the last look. Through the moves, and while a press is being
 ;   noted, LD K keeps the highest key down for the next look, so a tap of
 ;   60 ms is not lost wherever it falls. A key the other player holds hides
-;   P1's from LD K: P1's keys are then also tested one by one between the
-;   two moves, and the held key, caught again at every move, is dropped at
-;   once as no news, so a tap of 200 ms is seen wherever it falls; a
-;   shorter one can go unseen while the other player holds a key. That
+;   a lower one from LD K: between the two moves, P1's keys are then tested
+;   one by one, or P2's 0 under P1's held key, and a held key, caught again
+;   at every move, is dropped at once as no news, so a tap of 200 ms is seen
+;   wherever it falls; a shorter one can go unseen while the other player
+;   holds a key. That
 ;   LD K does not wait for a key is meant: those lines say nowarn.
 
 ; Registers
@@ -499,13 +500,21 @@ look_none:
         RET
 
 ; Key V8 is down between the moves. A key above 8 hides P1's from LD K:
-; then V8 is P1's key down, if there is one. A key P2 held at the last look
-; is no news. Uses V9 (free between the moves).
+; then V8 is P1's key down, if there is one. A key a side held at the last
+; look is no news; P1's may hide P2's 0, which V8 then is if it is down.
+; Uses V9 (free between the moves).
 between:
         LD   V9, 8
         SUB  V9, V8             ; VF = 0: V8 is above 8
         SNE  VF, 0
         CALL p1_scan
+        SE   V8, V6
+        JP   between_p2
+        LD   V8, QUIET
+        LD   V9, 0x0
+        SKNP V9
+        LD   V8, V9
+between_p2:
         SNE  V8, VC
         LD   V8, QUIET
         RET

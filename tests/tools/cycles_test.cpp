@@ -699,22 +699,22 @@ constexpr long kTap = 30, kTapEvery = 40;
 // from offset instructions into a step on (tap instructions each, one every
 // every), both sides a person's and P2 holding otherHeld from a step before.
 std::vector<int> waysAfterTaps(long offset, std::vector<int> taps, unsigned otherHeld = 0, long tap = kTap,
-                               long every = kTapEvery) {
+                               long every = kTapEvery, int side = 0) {
     Game game;
     startTwoPeople(game);
     EXPECT_TRUE(game.runTo(game.stepAt, 2000));
     game.held = [&](long) { return otherHeld; };  // held since a step before
-    EXPECT_TRUE(game.runTo(game.stepAt, 2000));  // a step begins
+    EXPECT_TRUE(game.runTo(game.stepAt, 2000));   // a step begins
     const long from = game.step() + offset;
     game.held = [&](long at) {
         const long t = at - from;
         if (t < 0 || t >= every * static_cast<long>(taps.size())) return otherHeld;
-        return (t % every < tap ? keyOf(0, taps[t / every]) : 0u) | otherHeld;
+        return (t % every < tap ? keyOf(side, taps[t / every]) : 0u) | otherHeld;
     };
     std::vector<int> ways;
     for (int n = 0; n < 5; ++n) {
         EXPECT_TRUE(game.runTo(game.stepAt, 2000));
-        ways.push_back(game.side(0).way);
+        ways.push_back(game.side(side).way);
     }
     return ways;
 }
@@ -763,19 +763,31 @@ INSTANTIATE_TEST_SUITE_P(Pairs, CyclesTaps,
                                          TapCase{"ThreeTurns", {kUp, kLeft, kDown}, {kUp, kLeft}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// One player holding a key (P2's right, a reversal it ignores, which LD K
-// finds before any of P1's) hides nothing of the other's: two taps of P1's
-// of 200 ms each, at every timing within a step, both turn it.
+// One player holding a key that LD K finds before the other's (P2's right
+// over all of P1's keys, P1's right over P2's left; each a way its cycle
+// ignores) hides nothing of the other's: two taps of 200 ms each, at every
+// timing within a step, both turn the other cycle.
 TEST(Cycles, TapsTurnWhileTheOtherPlayerHoldsAKey) {
     constexpr long kLongTap = 100;
-    for (long offset = 0; offset < 8 * kStepTicks; ++offset) {
-        const std::vector<int> ways =
-            waysAfterTaps(offset, {kUp, kLeft}, keyOf(1, kRight), kLongTap, kLongTap + 10);
-        std::vector<int> seen;
-        for (int w : ways) {
-            if (w != kRight && (seen.empty() || w != seen.back())) seen.push_back(w);
+    struct Case {
+        int side, goes;
+        unsigned otherHeld;
+        std::vector<int> taps;
+    };
+    for (const Case& c :
+         {Case{0, kRight, keyOf(1, kRight), {kUp, kLeft}}, Case{1, kLeft, keyOf(0, kRight), {kUp, kLeft}},
+          Case{1, kLeft, keyOf(0, kRight), {kDown, kLeft}}}) {
+        for (long offset = 0; offset < 8 * kStepTicks; ++offset) {
+            const std::vector<int> ways =
+                waysAfterTaps(offset, c.taps, c.otherHeld, kLongTap, kLongTap + 10, c.side);
+            std::size_t at = 0;
+            while (at < ways.size() && ways[at] == c.goes) ++at;
+            std::vector<int> seen;
+            for (std::size_t i = at; i < ways.size(); ++i) {
+                if (seen.empty() || ways[i] != seen.back()) seen.push_back(ways[i]);
+            }
+            EXPECT_EQ(seen, c.taps) << "P" << c.side + 1 << "'s taps at +" << offset;
         }
-        EXPECT_EQ(seen, (std::vector<int>{kUp, kLeft})) << "taps at +" << offset;
     }
 }
 
