@@ -138,7 +138,8 @@ struct State {
     Well well;
 };
 
-constexpr int kNext = 266, kFall = 265, kScore = 277, kShown = 280, kDue = 287, kScoreDue = 288, kLevel = 342;
+constexpr int kCounts = 292, kNext = 266, kFall = 265, kScore = 277, kShown = 280, kDue = 287,
+              kScoreDue = 288, kLevel = 342;
 
 struct BlocksPlay : RomPlay {
     explicit BlocksPlay(unsigned seed) : RomPlay("blocks", seed) {
@@ -669,6 +670,41 @@ TEST(Blocks, TheNextPieceEntersSoonAfterALock) {
     // instructions) is reached only for a stack of one or two rows above
     // the lowest full row: this bounds what this player meets.
     EXPECT_LE(clearing.back(), 650);
+}
+
+// The cells of a row of the tall stack below: 9, or 8 where column 0 is left
+// empty (rows 11 to 14 that are not to be cleared).
+int x9Count(bool full, int y) {
+    return full || y < 11 ? 9 : 8;
+}
+
+// A tall stack: rows 2 to 14 hold cells in columns 0 to 8 (row 14 - n and
+// up without column 0 where n rows are to be cleared), and an upright I is
+// laid in column 9 over rows 11 to 14, where it locks: 1 to 4 rows clear
+// under a stack that reaches near the top of the well. The screen is not
+// the map's here; only the time from the lock to the next piece is measured.
+TEST(Blocks, AClearUnderATallStackLetsTheNextPieceInWithinHalfASecond) {
+    static constexpr std::uint8_t kBits[4] = {0xC0, 0x30, 0x0C, 0x03};
+    for (int cleared = 1; cleared <= 4; ++cleared) {
+        BegunPlay play(7);
+        ASSERT_TRUE(play.runTo("wait", 3000, [](long) { return 0u; }));
+        for (int y = 2; y < kRows; ++y) {
+            const bool full = y >= kRows - cleared;
+            for (int x = 0; x < kColumns - 1; ++x)
+                play.cpu.memory[play.map + y * 16 + x] = x == 0 && !full && y >= 11 ? 0 : kBits[x % 4];
+            play.cpu.memory[play.map + kCounts + y * 2] = x9Count(full, y);
+        }
+        play.cpu.V[0xA] = 8;  // I, upright: its cells in column 2 of its box
+        play.cpu.V[0xB] = 11 * 16 + 7;
+        play.cpu.V[0xC] = kWellX + 7 * 2;
+        play.cpu.V[0xD] = 11 * 2;
+        play.cpu.PC = romLabel("blocks", "lock");
+        const long from = play.step;
+        ASSERT_TRUE(play.runTo("wait", 5000, [](long) { return 0u; }));
+        EXPECT_LE(play.step - from, 250) << cleared << " rows cleared under a stack of 13 rows";
+        static constexpr int kPoints[5] = {0, 1, 3, 6, 10};
+        EXPECT_EQ(play.state().score, kPoints[cleared]);
+    }
 }
 
 // The title, before any key: for a second and more nothing but the title is
