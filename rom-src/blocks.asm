@@ -103,7 +103,6 @@ SHOWN       = 280       ; the score's digits on screen while SCORE_DUE
 LOCK_LEFT   = 286       ; frames the piece may still lie on the stack
 DUE         = 287       ; 1: the preview is to change at the next frame
 SCORE_DUE   = 288       ; 1: and the score too
-CLEARED     = 289       ; rows the lock clears
 COUNTS      = 292       ; each row's locked cells, two bytes a row (the
                         ; second unused) from row 0 to 17; row -1's before
                         ; them is 0, the floor's (row 15) 0xFF
@@ -629,11 +628,11 @@ spawn_test:
 
 ; Rows are cleared in one pass from the lowest full row up: each row takes
 ; the next row above it that is not full (VA its index, VC its count's
-; offset + 2), its count and its cells; on screen, one draw per sprite
-; column of the pixels that differ, at the row's place (VB its index, VD
-; its count's offset, which is its pixel row). The bits a row showed
-; before are kept as it is passed as a source. The pass ends where the
-; source row is the row itself: the rows above are empty.
+; offset + 2), its count and its cells; on screen, the pixels that differ
+; are drawn at the row's place (VB its index, VD its count's offset, which
+; is its pixel row). The bits a row showed are kept as it is passed as a
+; source. The first empty source ends the pass (every row above it is
+; empty too): the rows from the row up to it only go empty.
 clear:
         LD   V1, VD
         ADD  V1, 6
@@ -654,30 +653,32 @@ clear_from:
         SHL  VB
         SHL  VB
         SHL  VB
-        LD   VA, VB
-        LD   V0, 0
-        LD   I, map + CLEARED
-        LD   [I], V0
-        JP   clear_skip         ; the first source, full
+        LD   VA, VB             ; the first source: the row itself, full
 
+; A full source is skipped, its bits kept: all of them lit.
+clear_skip:
+        LD   V0, 0xFF
+        LD   V1, 0xFF
+        LD   V2, 0xF0
+        LD   I, map + BITS
+        ADD  I, VA
+        LD   [I], V2
+        ADD  VA, UP_ROW
+        ADD  VC, -2
+        LD   VE, K              ; nowarn
 clear_row:
-        SNE  VA, VB
-        JP   cleared
         LD   I, map + COUNTS - 2
         ADD  I, VC
         LD   V0, [I]            ; the source's count
         SNE  V0, 10
         JP   clear_skip
+        SNE  V0, 0
+        JP   clear_empty
         LD   I, map + COUNTS
         ADD  I, VD
         LD   [I], V0
-        LD   VF, V0             ; 0: the source is empty, and stays the source
-        LD   I, empty_row       ; an empty source (or the row above row 0)
-        SNE  V0, 0
-        JP   clear_load
         LD   I, map
         ADD  I, VA
-clear_load:
         LD   V9, [I]
         LD   I, map
         ADD  I, VB
@@ -700,79 +701,102 @@ clear_load:
         LD   I, map + BITS
         ADD  I, VB
         LD   V2, [I]            ; what the row showed
-        SNE  VF, 0
-        JP   clear_diff
         ADD  VA, UP_ROW         ; the next source, above
         ADD  VC, -2
-clear_diff:
-        XOR  V0, V5
+        XOR  V0, V5             ; V0..V2: each sprite byte's change
         XOR  V1, V6
         XOR  V2, V7
+        SE   V1, 0
+        JP   clear_three
+        LD   V3, V0
+        OR   V3, V2
+        SNE  V3, 0
+        JP   clear_next         ; the row shows what it showed
+; The two outer sprite columns only, back to back: no pixel goes dark long
+; before another lights.
         LD   V5, V2
         LD   V4, V2
-        LD   V3, V1
-        LD   V2, V1
         LD   V1, V0
         LD   I, map + BUF
         LD   [I], V5            ; each byte's change, two pixel rows tall
         LD   V6, WELL_X
-        LD   V7, WELL_X + 8
         LD   V9, WELL_X + 16
-        SNE  V2, 0
-        JP   clear_ends         ; the middle one does not change
-        LD   I, map + BUF       ; the three draws back to back
+        LD   I, map + BUF
         DRW  V6, VD, 2
-        LD   I, map + BUF + 2
-        DRW  V7, VD, 2
         LD   I, map + BUF + 4
         DRW  V9, VD, 2
 clear_next:
         ADD  VB, UP_ROW
         ADD  VD, -2
         JP   clear_row
-
-; The two outer sprite columns only, back to back: no pixel goes dark long
-; before another lights.
-clear_ends:
+; The three draws back to back.
+clear_three:
+        LD   V5, V2
+        LD   V4, V2
+        LD   V3, V1
+        LD   V2, V1
+        LD   V1, V0
+        LD   I, map + BUF
+        LD   [I], V5
+        LD   V6, WELL_X
+        LD   V7, WELL_X + 8
+        LD   V9, WELL_X + 16
         LD   I, map + BUF
         DRW  V6, VD, 2
+        LD   I, map + BUF + 2
+        DRW  V7, VD, 2
         LD   I, map + BUF + 4
         DRW  V9, VD, 2
         JP   clear_next
 
-; A full source: it is skipped, counted, and its bits kept.
-clear_skip:
-        LD   V0, 0xFF
-        LD   V1, 0xFF
-        LD   V2, 0xF0
-        LD   I, map + BITS
-        ADD  I, VA
-        LD   [I], V2
-        ADD  VA, UP_ROW
-        ADD  VC, -2
-        LD   I, map + CLEARED
-        LD   V0, [I]
-        ADD  V0, 1
-        LD   I, map + CLEARED
+; The source is empty: from the row up to it every row goes empty, its
+; bits drawn away as it showed them, a pixel row at a time (two draws to a
+; sprite column, back to back). VC becomes the rows cleared.
+clear_empty:
+        SUBN VC, VD
+        SHR  VC
+        ADD  VC, 1
+clear_gone:
+        LD   I, empty_row
+        LD   V9, [I]
+        LD   I, map + COUNTS
+        ADD  I, VD
         LD   [I], V0
-        LD   VE, K              ; nowarn
-        JP   clear_row
+        LD   I, map
+        ADD  I, VB
+        LD   [I], V9
+        LD   V3, VD
+        ADD  V3, 1
+        LD   V4, 1
+        LD   V6, WELL_X
+        LD   V7, WELL_X + 8
+        LD   V9, WELL_X + 16
+        LD   I, map + BITS
+        ADD  I, VB
+        DRW  V6, VD, 1
+        DRW  V6, V3, 1
+        ADD  I, V4
+        DRW  V7, VD, 1
+        DRW  V7, V3, 1
+        ADD  I, V4
+        DRW  V9, VD, 1
+        DRW  V9, V3, 1
+        ADD  VB, UP_ROW
+        ADD  VD, -2
+        SE   VA, VB
+        JP   clear_gone
 
 ; The rows cleared score 1, 3, 6 or 10, added at once (the digits change
 ; on screen at the next piece's first frame); every SPEEDUP rows
 ; a row falls SPEED_STEP ticks sooner, down to FASTEST.
 cleared:
-        LD   I, map + CLEARED
-        LD   V0, [I]
-        LD   V9, V0             ; the rows cleared
-        LD   I, points
-        ADD  I, V0
-        LD   V0, [I]
-        LD   V4, V0
+        LD   V9, VC             ; the rows cleared
+        LD   I, points - 4      ; V0..V3 read from the bytes before the table
+        ADD  I, VC
+        LD   V4, [I]            ; V4: the points they score
         LD   I, map + SCORE
         LD   V2, [I]
-        LD   I, map + SHOWN
-        LD   [I], V2            ; the digits shown until the next piece's first frame
+        LD   [I], V2            ; SHOWN, next: the digits shown until the next piece's first frame
         ADD  V2, V4
         LD   V4, 9
         LD   V5, V2
