@@ -582,13 +582,13 @@ lock:
         ADD  I, VD
         LD   [I], V7
         LD   VE, K              ; nowarn
-        SNE  V0, 10
-        JP   clear
-        SNE  V2, 10
-        JP   clear
+        SNE  V6, 10             ; the lowest full row, if any, is where the clear begins
+        JP   clear_3
         SNE  V4, 10
-        JP   clear
-        SNE  V6, 10
+        JP   clear_2
+        SNE  V2, 10
+        JP   clear_1
+        SNE  V0, 10
         JP   clear
 
 ; The next piece enters at the top; where it does not fit, the game is
@@ -633,23 +633,18 @@ spawn_test:
 ; is its pixel row). The bits a row showed are kept as it is passed as a
 ; source. The first empty source ends the pass (every row above it is
 ; empty too): the rows from the row up to it only go empty.
+; VD: the box's first row, and the lowest full row is the box's row 3, 2, 1
+; or 0.
+clear_3:
+        ADD  VD, 2
+clear_2:
+        ADD  VD, 2
+clear_1:
+        ADD  VD, 2
 clear:
-        LD   V1, VD
-        ADD  V1, 6
-        SNE  V6, 10
-        JP   clear_from
-        ADD  V1, -2
-        SNE  V4, 10
-        JP   clear_from
-        ADD  V1, -2
-        SNE  V2, 10
-        JP   clear_from
-        ADD  V1, -2
-clear_from:
-        LD   VD, V1             ; the lowest full row
-        LD   VC, V1
+        LD   VC, VD
         ADD  VC, 2
-        LD   VB, V1
+        LD   VB, VD
         SHL  VB
         SHL  VB
         SHL  VB
@@ -695,28 +690,28 @@ clear_row:
         LD   I, map + BITS
         ADD  I, VA
         LD   [I], V2            ; the source's bits, as it showed them
-        LD   V5, V0
-        LD   V6, V1
-        LD   V7, V2
+        LD   V4, V0
+        LD   V3, V1
+        LD   V5, V2
         LD   I, map + BITS
         ADD  I, VB
         LD   V2, [I]            ; what the row showed
         ADD  VA, UP_ROW         ; the next source, above
         ADD  VC, -2
-        XOR  V0, V5             ; V0..V2: each sprite byte's change
-        XOR  V1, V6
-        XOR  V2, V7
-        SE   V1, 0
+        XOR  V4, V0             ; V4, V3, V5: each sprite byte's change
+        XOR  V3, V1
+        XOR  V5, V2
+        SE   V3, 0
         JP   clear_three
-        LD   V3, V0
-        OR   V3, V2
-        SNE  V3, 0
+        LD   V0, V4
+        OR   V0, V5
+        SNE  V0, 0
         JP   clear_next         ; the row shows what it showed
 ; The two outer sprite columns only, back to back: no pixel goes dark long
 ; before another lights.
-        LD   V5, V2
-        LD   V4, V2
-        LD   V1, V0
+        LD   V0, V4
+        LD   V1, V4
+        LD   V4, V5
         LD   I, map + BUF
         LD   [I], V5            ; each byte's change, two pixel rows tall
         LD   V6, WELL_X
@@ -731,11 +726,10 @@ clear_next:
         JP   clear_row
 ; The three draws back to back.
 clear_three:
-        LD   V5, V2
-        LD   V4, V2
-        LD   V3, V1
-        LD   V2, V1
-        LD   V1, V0
+        LD   V0, V4
+        LD   V1, V4
+        LD   V2, V3
+        LD   V4, V5
         LD   I, map + BUF
         LD   [I], V5
         LD   V6, WELL_X
@@ -747,7 +741,9 @@ clear_three:
         DRW  V7, VD, 2
         LD   I, map + BUF + 4
         DRW  V9, VD, 2
-        JP   clear_next
+        ADD  VB, UP_ROW
+        ADD  VD, -2
+        JP   clear_row
 
 ; The source is empty: from the row up to it every row goes empty, its
 ; bits drawn away as it showed them, a pixel row at a time (two draws to a
@@ -789,8 +785,7 @@ clear_gone:
 ; The rows cleared score 1, 3, 6 or 10, added at once (the digits change
 ; on screen at the next piece's first frame); every SPEEDUP rows
 ; a row falls SPEED_STEP ticks sooner, down to FASTEST.
-cleared:
-        LD   V9, VC             ; the rows cleared
+cleared:                        ; VC: the rows cleared
         LD   I, points - 4      ; V0..V3 read from the bytes before the table
         ADD  I, VC
         LD   V4, [I]            ; V4: the points they score
@@ -810,7 +805,7 @@ cleared:
         LD   [I], V0
         LD   I, map + TO_SPEEDUP
         LD   V0, [I]
-        SUB  V0, V9             ; VF = 1: rows still to clear before the next speed-up
+        SUB  V0, VC             ; VF = 1: rows still to clear before the next speed-up
         SE   VF, 0
         JP   speed_kept
         ADD  V0, SPEEDUP
