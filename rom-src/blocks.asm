@@ -20,14 +20,20 @@
 ; - Nothing vanishes: a move draws only the cells the piece gains, at its
 ;   new place, and then erases only the cells it leaves. Each piece, in each
 ;   turn, has a sprite for every kind of move (the tables at the end), so a
-;   move is two draws. After a clear each row that changes, from the
-;   lowest full row up, is redrawn in three draws back to back of the
-;   pixels that differ, and a score digit or the preview changes in one
-;   draw of old XOR new: no pixel that stays lit is ever touched.
+;   move is two draws. After a clear each row from the lowest full row up
+;   is redrawn where its picture changes, in three draws back to back of
+;   the pixels that differ (two when the middle sprite column stays, none
+;   when all of it does; a row that goes empty in six of a pixel row each),
+;   and a score digit or the preview changes in one draw of old XOR new: no
+;   pixel that stays lit is ever touched.
 ; - The next piece enters as soon as the well's memory and picture are
-;   right: 70 instructions after a lock with no row cleared, about 140 and
-;   60 a row of the stack above the lowest full row with rows cleared. Its
-;   preview and a changed score are drawn at its first frame.
+;   right: 70 instructions after a lock with no row cleared. With rows
+;   cleared, about 120, and for each row of the stack from the lowest full
+;   row up 45 where its picture stays and 55 where it is redrawn: 260 to
+;   450 in play, 700 to 810 under a stack of 13 rows (not the 250 that
+;   would be half a second: a row's cells are found, copied and turned into
+;   its picture one row at a time). Its preview and a changed score are
+;   drawn at its first frame.
 ; - No tap is lost: LD VE, K notes the highest key held every few
 ;   instructions, all through the frame and while it waits, and the next
 ;   frame uses what was noted. That it does not wait for a key is meant:
