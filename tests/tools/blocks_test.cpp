@@ -675,8 +675,8 @@ TEST(Blocks, TheNextPieceEntersSoonAfterALock) {
 // A tall stack's row y, as the columns it fills (bit x for column x), before
 // an upright I locks in column 9 over rows 11 to 14 and clears the `cleared`
 // rows at the bottom: rows 0 and 1 are empty; the rows to be cleared hold
-// columns 0 to 8; the other rows from 11 on leave column 9 to the I and one
-// more cell empty. Above them, an even stack repeats columns 0 to 8, which
+// columns 0 to 8; the other rows from 11 on leave column 9 to the I and are
+// not full. Above them, an even stack repeats columns 0 to 8, which
 // a clear leaves in place on screen but for the stack's ends, and a striped
 // one alternates the even and the odd columns, so that a clear of an odd
 // count of rows changes every byte of every row's picture.
@@ -749,7 +749,7 @@ TEST(Blocks, AClearUnderATallStackLetsTheNextPieceInSoon) {
         // Every row of the stack from the lowest full row up is passed
         // once: about 45 instructions a row whose picture stays, 55 a row
         // redrawn, and 120 besides. 250 is out of reach.
-        for (long t : times) EXPECT_LE(t, striped ? 860 : 730) << (striped ? "striped" : "even") << " stack";
+        for (long t : times) EXPECT_LE(t, striped ? 810 : 730) << (striped ? "striped" : "even") << " stack";
     }
 }
 
