@@ -22,18 +22,19 @@
 ;   turn, has a sprite for every kind of move (the tables at the end), so a
 ;   move is two draws. After a clear each row from the lowest full row up
 ;   is redrawn where its picture changes, in three draws back to back of
-;   the pixels that differ (two when the middle sprite column stays, none
-;   when all of it does; a row that goes empty in six of a pixel row each),
-;   and a score digit or the preview changes in one draw of old XOR new: no
-;   pixel that stays lit is ever touched.
+;   the pixels that differ (the first sprite column's last when it only
+;   loses pixels; two when the middle column stays, none when all of it
+;   does; a row that goes empty in six of a pixel row each), and a score
+;   digit or the preview changes in one draw of old XOR new: no pixel that
+;   stays lit is ever touched.
 ; - The next piece enters as soon as the well's memory and picture are
 ;   right: 70 instructions after a lock with no row cleared. With rows
 ;   cleared, about 120, and for each row of the stack from the lowest full
-;   row up 45 where its picture stays and 55 where it is redrawn: 260 to
-;   450 in play, 700 to 810 under a stack of 13 rows (not the 250 that
-;   would be half a second: a row's cells are found, copied and turned into
-;   its picture one row at a time). Its preview and a changed score are
-;   drawn at its first frame.
+;   row up 45 where its picture stays and 55 to 60 where it is redrawn:
+;   270 to 460 in play, 700 to 840 under a stack of 13 rows (not the 250
+;   that would be half a second: a row's cells are found, copied and turned
+;   into its picture one row at a time). Its preview and a changed score
+;   are drawn at its first frame.
 ; - No tap is lost: LD VE, K notes the highest key held every few
 ;   instructions, all through the frame and while it waits, and the next
 ;   frame uses what was noted. That it does not wait for a key is meant:
@@ -730,23 +731,41 @@ clear_next:
         ADD  VB, UP_ROW
         ADD  VD, -2
         JP   clear_row
-; The three draws back to back.
+; The three draws back to back, the first sprite column's last where it
+; only loses pixels: a draw that only takes pixels away is never followed
+; by one that lights others four instructions later, long enough to be
+; seen.
 clear_three:
+        LD   V6, V4
+        AND  V6, V0             ; the first column's change that was lit
         LD   V0, V4
         LD   V1, V4
         LD   V2, V3
         LD   V4, V5
         LD   I, map + BUF
         LD   [I], V5
-        LD   V6, WELL_X
         LD   V7, WELL_X + 8
         LD   V9, WELL_X + 16
+        SNE  V6, V0
+        JP   clear_three_late
+        LD   V6, WELL_X
         LD   I, map + BUF
         DRW  V6, VD, 2
         LD   I, map + BUF + 2
         DRW  V7, VD, 2
         LD   I, map + BUF + 4
         DRW  V9, VD, 2
+        ADD  VB, UP_ROW
+        ADD  VD, -2
+        JP   clear_row
+clear_three_late:
+        LD   V6, WELL_X
+        LD   I, map + BUF + 2
+        DRW  V7, VD, 2
+        LD   I, map + BUF + 4
+        DRW  V9, VD, 2
+        LD   I, map + BUF
+        DRW  V6, VD, 2
         ADD  VB, UP_ROW
         ADD  VD, -2
         JP   clear_row

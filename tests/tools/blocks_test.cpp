@@ -485,7 +485,9 @@ TEST_P(BlocksGames, TheFieldIsTheStateAtEveryFrameToTheEndAndARestart) {
     EXPECT_EQ(play.flickers(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, BlocksGames, testing::Values(1u, 2u, 5u, 13u, 42u));
+// Seed 101 clears rows where a row's first sprite column only loses pixels
+// and its third gains some.
+INSTANTIATE_TEST_SUITE_P(Seeds, BlocksGames, testing::Values(1u, 2u, 5u, 13u, 42u, 101u));
 
 // A player who presses keys at random, walls and blocked turns included.
 TEST(Blocks, RandomKeysNeverLeaveTheFieldWrong) {
@@ -665,7 +667,7 @@ TEST(Blocks, TheNextPieceEntersSoonAfterALock) {
     // one load for the next piece's registers, 70 instructions in all.
     EXPECT_LE(plain.back(), 75);
     // Rows cleared: one pass from the lowest full row to the top of the
-    // stack, 45 to 55 instructions a row, and 120 besides; the score's
+    // stack, 45 to 60 instructions a row, and 120 besides; the score's
     // digits change at the next piece's first frame. 500 ms (250
     // instructions) is reached only for a stack of two or three rows above
     // the lowest full row: this bounds what this player meets.
@@ -678,14 +680,16 @@ TEST(Blocks, TheNextPieceEntersSoonAfterALock) {
 // columns 0 to 8; the other rows from 11 on leave column 9 to the I and are
 // not full. Above them, an even stack repeats columns 0 to 8, which
 // a clear leaves in place on screen but for the stack's ends, and a striped
-// one alternates the even and the odd columns, so that a clear of an odd
-// count of rows changes every byte of every row's picture.
+// one alternates columns 0, 4 and 5 with columns 4 and 8, so that a clear
+// of an odd count of rows changes every byte of every row's picture: in
+// every other row the first two bytes only lose pixels and the third only
+// gains them.
 unsigned tallStackRow(bool striped, int cleared, int y) {
-    constexpr unsigned kEven = 0x155, kOdd = 0x2AA, kNine = 0x1FF;
+    constexpr unsigned kFirst = 0x31, kSecond = 0x110, kNine = 0x1FF;
     if (y < 2) return 0;
     if (y >= kRows - cleared) return kNine;
-    if (y >= 11) return striped ? kEven : kNine & ~1u;
-    return !striped ? kNine : y % 2 == 0 ? kEven : kOdd;
+    if (y >= 11) return striped ? kFirst : kNine & ~1u;
+    return !striped ? kNine : y % 2 == 0 ? kFirst : kSecond;
 }
 
 // A clear of 1 to 4 rows under a stack of 13 rows, from the lock to the next
@@ -747,9 +751,9 @@ TEST(Blocks, AClearUnderATallStackLetsTheNextPieceInSoon) {
         for (long t : times) std::cout << ' ' << t;
         std::cout << " instructions\n";
         // Every row of the stack from the lowest full row up is passed
-        // once: about 45 instructions a row whose picture stays, 55 a row
-        // redrawn, and 120 besides. 250 is out of reach.
-        for (long t : times) EXPECT_LE(t, striped ? 810 : 730) << (striped ? "striped" : "even") << " stack";
+        // once: about 45 instructions a row whose picture stays, 55 to 60 a
+        // row redrawn, and 120 besides. 250 is out of reach.
+        for (long t : times) EXPECT_LE(t, striped ? 840 : 730) << (striped ? "striped" : "even") << " stack";
     }
 }
 
