@@ -28,13 +28,13 @@
 ;   digit or the preview changes in one draw of old XOR new: no pixel that
 ;   stays lit is ever touched.
 ; - The next piece enters as soon as the well's memory and picture are
-;   right: 70 instructions after a lock with no row cleared. With rows
-;   cleared, about 120, and for each row of the stack from the lowest full
-;   row up 45 where its picture stays and 55 to 60 where it is redrawn:
-;   270 to 460 in play, 700 to 840 under a stack of 13 rows (not the 250
-;   that would be half a second: a row's cells are found, copied and turned
-;   into its picture one row at a time). Its preview and a changed score
-;   are drawn at its first frame.
+;   right: 67 instructions after a lock with no row cleared. With rows
+;   cleared, 110 to 140 (the more rows, the more), and for each row of the
+;   stack from the lowest full row up 45 where its picture stays and 55 to
+;   60 where it is redrawn: 260 to 460 in play, 700 to 840 under a stack of
+;   13 rows (not the 250 that would be half a second: a row's cells are
+;   found, copied and turned into its picture one row at a time). Its
+;   preview and a changed score are drawn at its first frame.
 ; - No tap is lost: LD VE, K notes the highest key held every few
 ;   instructions, all through the frame and while it waits, and the next
 ;   frame uses what was noted. That it does not wait for a key is meant:
@@ -546,34 +546,31 @@ lock:
         LD   I, cells
         ADD  I, VA
         LD   V4, [I]            ; V1..V4: the cells' indexes in the box
+        LD   V5, map - column_bits - 1
         ADD  V1, VB
         LD   I, column_bits
         ADD  I, V1
-        LD   V0, [I]
-        LD   I, map
-        ADD  I, V1
+        LD   V0, [I]            ; the cell's bits; the map follows the table, V5 bytes after I
+        ADD  I, V5
         LD   [I], V0
         ADD  V2, VB
         LD   I, column_bits
         ADD  I, V2
         LD   V0, [I]
-        LD   I, map
-        ADD  I, V2
+        ADD  I, V5
         LD   [I], V0
         LD   VE, K              ; nowarn
         ADD  V3, VB
         LD   I, column_bits
         ADD  I, V3
         LD   V0, [I]
-        LD   I, map
-        ADD  I, V3
+        ADD  I, V5
         LD   [I], V0
         ADD  V4, VB
         LD   I, column_bits
         ADD  I, V4
         LD   V0, [I]
-        LD   I, map
-        ADD  I, V4
+        ADD  I, V5
         LD   [I], V0
         LD   I, fills - 8
         ADD  I, VA
@@ -818,9 +815,8 @@ cleared:                        ; VC: the rows cleared
         LD   V2, [I]
         LD   [I], V2            ; SHOWN, next: the digits shown until the next piece's first frame
         ADD  V2, V4
-        LD   V4, 9
-        LD   V5, V2
-        SUB  V5, V4             ; VF = 1: the units passed 9
+        LD   V5, 9
+        SUBN V5, V2             ; VF = 1: the units passed 9
         SE   VF, 0
         CALL carry
         LD   I, map + SCORE

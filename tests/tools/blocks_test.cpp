@@ -664,10 +664,10 @@ TEST(Blocks, TheNextPieceEntersSoonAfterALock) {
               << " ms, with rows cleared " << clearing.front() * 2 << " to " << clearing.back() * 2
               << " ms\n";
     // With no row cleared: four cells into the map, four rows' counts, and
-    // one load for the next piece's registers, 70 instructions in all.
+    // one load for the next piece's registers, 67 instructions in all.
     EXPECT_LE(plain.back(), 75);
     // Rows cleared: one pass from the lowest full row to the top of the
-    // stack, 45 to 60 instructions a row, and 120 besides; the score's
+    // stack, 45 to 60 instructions a row, and 110 to 140 besides; the score's
     // digits change at the next piece's first frame. 500 ms (250
     // instructions) is reached only for a stack of two or three rows above
     // the lowest full row: this bounds what this player meets.
@@ -752,7 +752,7 @@ TEST(Blocks, AClearUnderATallStackLetsTheNextPieceInSoon) {
         std::cout << " instructions\n";
         // Every row of the stack from the lowest full row up is passed
         // once: about 45 instructions a row whose picture stays, 55 to 60 a
-        // row redrawn, and 120 besides. 250 is out of reach.
+        // row redrawn, and 110 to 140 besides. 250 is out of reach.
         for (long t : times) EXPECT_LE(t, striped ? 840 : 730) << (striped ? "striped" : "even") << " stack";
     }
 }
