@@ -20,13 +20,20 @@
 ; - Nothing vanishes: a move draws only the cells the piece gains, at its
 ;   new place, and then erases only the cells it leaves. Each piece, in each
 ;   turn, has a sprite for every kind of move (the tables at the end), so a
-;   move is two draws. After a clear each row that changes, from the
-;   lowest full row up, is redrawn in three draws back to back of the
-;   pixels that differ, and a score digit or the preview changes in one
-;   draw of old XOR new: no pixel that stays lit is ever touched.
+;   move is two draws. After a clear each row from the lowest full row up
+;   is redrawn where its picture changes, in three draws back to back of
+;   the pixels that differ (the first sprite column's last when it only
+;   loses pixels; two when the middle column stays, none when all of it
+;   does; a row that goes empty in six of a pixel row each), and a score
+;   digit or the preview changes in one draw of old XOR new: no pixel that
+;   stays lit is ever touched.
 ; - The next piece enters as soon as the well's memory and picture are
-;   right: 70 instructions after a lock with no row cleared, about 140 and
-;   60 a row of the stack above the lowest full row with rows cleared. Its
+;   right: 67 instructions after a lock with no row cleared. With rows
+;   cleared, 110 to 140 (the more rows, the more), and for each row of the
+;   stack from the lowest full row up 45 where its picture stays and 55 to
+;   60 where it is redrawn: 260 to 460 in play, 700 to 840 under a stack of
+;   13 rows (not the 250 that would be half a second: a row's cells are
+;   found, copied and turned into its picture one row at a time). Its
 ;   preview and a changed score are drawn at its first frame.
 ; - No tap is lost: LD VE, K notes the highest key held every few
 ;   instructions, all through the frame and while it waits, and the next
@@ -103,7 +110,6 @@ SHOWN       = 280       ; the score's digits on screen while SCORE_DUE
 LOCK_LEFT   = 286       ; frames the piece may still lie on the stack
 DUE         = 287       ; 1: the preview is to change at the next frame
 SCORE_DUE   = 288       ; 1: and the score too
-CLEARED     = 289       ; rows the lock clears
 COUNTS      = 292       ; each row's locked cells, two bytes a row (the
                         ; second unused) from row 0 to 17; row -1's before
                         ; them is 0, the floor's (row 15) 0xFF
@@ -540,34 +546,31 @@ lock:
         LD   I, cells
         ADD  I, VA
         LD   V4, [I]            ; V1..V4: the cells' indexes in the box
+        LD   V5, map - column_bits - 1
         ADD  V1, VB
         LD   I, column_bits
         ADD  I, V1
-        LD   V0, [I]
-        LD   I, map
-        ADD  I, V1
+        LD   V0, [I]            ; the cell's bits; the map follows the table, V5 bytes after I
+        ADD  I, V5
         LD   [I], V0
         ADD  V2, VB
         LD   I, column_bits
         ADD  I, V2
         LD   V0, [I]
-        LD   I, map
-        ADD  I, V2
+        ADD  I, V5
         LD   [I], V0
         LD   VE, K              ; nowarn
         ADD  V3, VB
         LD   I, column_bits
         ADD  I, V3
         LD   V0, [I]
-        LD   I, map
-        ADD  I, V3
+        ADD  I, V5
         LD   [I], V0
         ADD  V4, VB
         LD   I, column_bits
         ADD  I, V4
         LD   V0, [I]
-        LD   I, map
-        ADD  I, V4
+        ADD  I, V5
         LD   [I], V0
         LD   I, fills - 8
         ADD  I, VA
@@ -583,13 +586,13 @@ lock:
         ADD  I, VD
         LD   [I], V7
         LD   VE, K              ; nowarn
-        SNE  V0, 10
-        JP   clear
-        SNE  V2, 10
-        JP   clear
+        SNE  V6, 10             ; the lowest full row, if any, is where the clear begins
+        JP   clear_3
         SNE  V4, 10
-        JP   clear
-        SNE  V6, 10
+        JP   clear_2
+        SNE  V2, 10
+        JP   clear_1
+        SNE  V0, 10
         JP   clear
 
 ; The next piece enters at the top; where it does not fit, the game is
@@ -629,55 +632,52 @@ spawn_test:
 
 ; Rows are cleared in one pass from the lowest full row up: each row takes
 ; the next row above it that is not full (VA its index, VC its count's
-; offset + 2), its count and its cells; on screen, one draw per sprite
-; column of the pixels that differ, at the row's place (VB its index, VD
-; its count's offset, which is its pixel row). The bits a row showed
-; before are kept as it is passed as a source. The pass ends where the
-; source row is the row itself: the rows above are empty.
+; offset + 2), its count and its cells; on screen, the pixels that differ
+; are drawn at the row's place (VB its index, VD its count's offset, which
+; is its pixel row). The bits a row showed are kept as it is passed as a
+; source. The first empty source ends the pass (every row above it is
+; empty too): the rows from the row up to it only go empty.
+; VD: the box's first row, and the lowest full row is the box's row 3, 2, 1
+; or 0.
+clear_3:
+        ADD  VD, 2
+clear_2:
+        ADD  VD, 2
+clear_1:
+        ADD  VD, 2
 clear:
-        LD   V1, VD
-        ADD  V1, 6
-        SNE  V6, 10
-        JP   clear_from
-        ADD  V1, -2
-        SNE  V4, 10
-        JP   clear_from
-        ADD  V1, -2
-        SNE  V2, 10
-        JP   clear_from
-        ADD  V1, -2
-clear_from:
-        LD   VD, V1             ; the lowest full row
-        LD   VC, V1
+        LD   VC, VD
         ADD  VC, 2
-        LD   VB, V1
+        LD   VB, VD
         SHL  VB
         SHL  VB
         SHL  VB
-        LD   VA, VB
-        LD   V0, 0
-        LD   I, map + CLEARED
-        LD   [I], V0
-        JP   clear_skip         ; the first source, full
+        LD   VA, VB             ; the first source: the row itself, full
 
+; A full source is skipped, its bits kept: all of them lit.
+clear_skip:
+        LD   V0, 0xFF
+        LD   V1, 0xFF
+        LD   V2, 0xF0
+        LD   I, map + BITS
+        ADD  I, VA
+        LD   [I], V2
+        ADD  VA, UP_ROW
+        ADD  VC, -2
+        LD   VE, K              ; nowarn
 clear_row:
-        SNE  VA, VB
-        JP   cleared
         LD   I, map + COUNTS - 2
         ADD  I, VC
         LD   V0, [I]            ; the source's count
         SNE  V0, 10
         JP   clear_skip
+        SNE  V0, 0
+        JP   clear_empty
         LD   I, map + COUNTS
         ADD  I, VD
         LD   [I], V0
-        LD   VF, V0             ; 0: the source is empty, and stays the source
-        LD   I, empty_row       ; an empty source (or the row above row 0)
-        SNE  V0, 0
-        JP   clear_load
         LD   I, map
         ADD  I, VA
-clear_load:
         LD   V9, [I]
         LD   I, map
         ADD  I, VB
@@ -694,89 +694,129 @@ clear_load:
         LD   I, map + BITS
         ADD  I, VA
         LD   [I], V2            ; the source's bits, as it showed them
-        LD   V5, V0
-        LD   V6, V1
-        LD   V7, V2
+        LD   V4, V0
+        LD   V3, V1
+        LD   V5, V2
         LD   I, map + BITS
         ADD  I, VB
         LD   V2, [I]            ; what the row showed
-        SNE  VF, 0
-        JP   clear_diff
         ADD  VA, UP_ROW         ; the next source, above
         ADD  VC, -2
-clear_diff:
-        XOR  V0, V5
-        XOR  V1, V6
-        XOR  V2, V7
-        LD   V5, V2
-        LD   V4, V2
-        LD   V3, V1
-        LD   V2, V1
-        LD   V1, V0
+        XOR  V4, V0             ; V4, V3, V5: each sprite byte's change
+        XOR  V3, V1
+        XOR  V5, V2
+        SE   V3, 0
+        JP   clear_three
+        LD   V0, V4
+        OR   V0, V5
+        SNE  V0, 0
+        JP   clear_next         ; the row shows what it showed
+; The two outer sprite columns only, back to back: no pixel goes dark long
+; before another lights.
+        LD   V0, V4
+        LD   V1, V4
+        LD   V4, V5
         LD   I, map + BUF
         LD   [I], V5            ; each byte's change, two pixel rows tall
         LD   V6, WELL_X
-        LD   V7, WELL_X + 8
         LD   V9, WELL_X + 16
-        SNE  V2, 0
-        JP   clear_ends         ; the middle one does not change
-        LD   I, map + BUF       ; the three draws back to back
+        LD   I, map + BUF
         DRW  V6, VD, 2
-        LD   I, map + BUF + 2
-        DRW  V7, VD, 2
         LD   I, map + BUF + 4
         DRW  V9, VD, 2
 clear_next:
         ADD  VB, UP_ROW
         ADD  VD, -2
         JP   clear_row
-
-; The two outer sprite columns only, back to back: no pixel goes dark long
-; before another lights.
-clear_ends:
+; The three draws back to back, the first sprite column's last where it
+; only loses pixels: a draw that only takes pixels away is never followed
+; by one that lights others four instructions later, long enough to be
+; seen.
+clear_three:
+        LD   V6, V4
+        AND  V6, V0             ; the first column's change that was lit
+        LD   V0, V4
+        LD   V1, V4
+        LD   V2, V3
+        LD   V4, V5
+        LD   I, map + BUF
+        LD   [I], V5
+        LD   V7, WELL_X + 8
+        LD   V9, WELL_X + 16
+        SNE  V6, V0
+        JP   clear_three_late
+        LD   V6, WELL_X
         LD   I, map + BUF
         DRW  V6, VD, 2
+        LD   I, map + BUF + 2
+        DRW  V7, VD, 2
         LD   I, map + BUF + 4
         DRW  V9, VD, 2
-        JP   clear_next
-
-; A full source: it is skipped, counted, and its bits kept.
-clear_skip:
-        LD   V0, 0xFF
-        LD   V1, 0xFF
-        LD   V2, 0xF0
-        LD   I, map + BITS
-        ADD  I, VA
-        LD   [I], V2
-        ADD  VA, UP_ROW
-        ADD  VC, -2
-        LD   I, map + CLEARED
-        LD   V0, [I]
-        ADD  V0, 1
-        LD   I, map + CLEARED
-        LD   [I], V0
-        LD   VE, K              ; nowarn
+        ADD  VB, UP_ROW
+        ADD  VD, -2
         JP   clear_row
+clear_three_late:
+        LD   V6, WELL_X
+        LD   I, map + BUF + 2
+        DRW  V7, VD, 2
+        LD   I, map + BUF + 4
+        DRW  V9, VD, 2
+        LD   I, map + BUF
+        DRW  V6, VD, 2
+        ADD  VB, UP_ROW
+        ADD  VD, -2
+        JP   clear_row
+
+; The source is empty: from the row up to it every row goes empty, its
+; bits drawn away as it showed them, a pixel row at a time (two draws to a
+; sprite column, back to back). VC becomes the rows cleared.
+clear_empty:
+        SUBN VC, VD
+        SHR  VC
+        ADD  VC, 1
+clear_gone:
+        LD   I, empty_row
+        LD   V9, [I]
+        LD   I, map + COUNTS
+        ADD  I, VD
+        LD   [I], V0
+        LD   I, map
+        ADD  I, VB
+        LD   [I], V9
+        LD   V3, VD
+        ADD  V3, 1
+        LD   V4, 1
+        LD   V6, WELL_X
+        LD   V7, WELL_X + 8
+        LD   V9, WELL_X + 16
+        LD   I, map + BITS
+        ADD  I, VB
+        DRW  V6, VD, 1
+        DRW  V6, V3, 1
+        ADD  I, V4
+        DRW  V7, VD, 1
+        DRW  V7, V3, 1
+        ADD  I, V4
+        DRW  V9, VD, 1
+        DRW  V9, V3, 1
+        ADD  VB, UP_ROW
+        ADD  VD, -2
+        SE   VA, VB
+        JP   clear_gone
 
 ; The rows cleared score 1, 3, 6 or 10, added at once (the digits change
 ; on screen at the next piece's first frame); every SPEEDUP rows
 ; a row falls SPEED_STEP ticks sooner, down to FASTEST.
-cleared:
-        LD   I, map + CLEARED
-        LD   V0, [I]
-        LD   V9, V0             ; the rows cleared
-        LD   I, points
-        ADD  I, V0
-        LD   V0, [I]
-        LD   V4, V0
+cleared:                        ; VC: the rows cleared
+        LD   I, points - 4      ; V0..V3 read from the bytes before the table
+        ADD  I, VC
+        LD   V4, [I]            ; V4: the points they score
         LD   I, map + SCORE
         LD   V2, [I]
-        LD   I, map + SHOWN
-        LD   [I], V2            ; the digits shown until the next piece's first frame
+        LD   [I], V2            ; SHOWN, next: the digits shown until the next piece's first frame
         ADD  V2, V4
-        LD   V4, 9
-        LD   V5, V2
-        SUB  V5, V4             ; VF = 1: the units passed 9
+        LD   V5, 9
+        SUBN V5, V2             ; VF = 1: the units passed 9
         SE   VF, 0
         CALL carry
         LD   I, map + SCORE
@@ -786,7 +826,7 @@ cleared:
         LD   [I], V0
         LD   I, map + TO_SPEEDUP
         LD   V0, [I]
-        SUB  V0, V9             ; VF = 1: rows still to clear before the next speed-up
+        SUB  V0, VC             ; VF = 1: rows still to clear before the next speed-up
         SE   VF, 0
         JP   speed_kept
         ADD  V0, SPEEDUP

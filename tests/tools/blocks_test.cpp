@@ -138,7 +138,8 @@ struct State {
     Well well;
 };
 
-constexpr int kNext = 266, kFall = 265, kScore = 277, kShown = 280, kDue = 287, kScoreDue = 288, kLevel = 342;
+constexpr int kCounts = 292, kNext = 266, kFall = 265, kScore = 277, kShown = 280, kDue = 287,
+              kScoreDue = 288, kLevel = 342;
 
 struct BlocksPlay : RomPlay {
     explicit BlocksPlay(unsigned seed) : RomPlay("blocks", seed) {
@@ -484,7 +485,9 @@ TEST_P(BlocksGames, TheFieldIsTheStateAtEveryFrameToTheEndAndARestart) {
     EXPECT_EQ(play.flickers(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, BlocksGames, testing::Values(1u, 2u, 5u, 13u, 42u));
+// Seed 101 clears rows where a row's first sprite column only loses pixels
+// and its third gains some.
+INSTANTIATE_TEST_SUITE_P(Seeds, BlocksGames, testing::Values(1u, 2u, 5u, 13u, 42u, 101u));
 
 // A player who presses keys at random, walls and blocked turns included.
 TEST(Blocks, RandomKeysNeverLeaveTheFieldWrong) {
@@ -661,14 +664,97 @@ TEST(Blocks, TheNextPieceEntersSoonAfterALock) {
               << " ms, with rows cleared " << clearing.front() * 2 << " to " << clearing.back() * 2
               << " ms\n";
     // With no row cleared: four cells into the map, four rows' counts, and
-    // one load for the next piece's registers, 70 instructions in all.
+    // one load for the next piece's registers, 67 instructions in all.
     EXPECT_LE(plain.back(), 75);
     // Rows cleared: one pass from the lowest full row to the top of the
-    // stack, about 60 instructions a row, and 140 besides; the score's
+    // stack, 45 to 60 instructions a row, and 110 to 140 besides; the score's
     // digits change at the next piece's first frame. 500 ms (250
-    // instructions) is reached only for a stack of one or two rows above
+    // instructions) is reached only for a stack of two or three rows above
     // the lowest full row: this bounds what this player meets.
-    EXPECT_LE(clearing.back(), 650);
+    EXPECT_LE(clearing.back(), 460);
+}
+
+// A tall stack's row y, as the columns it fills (bit x for column x), before
+// an upright I locks in column 9 over rows 11 to 14 and clears the `cleared`
+// rows at the bottom: rows 0 and 1 are empty; the rows to be cleared hold
+// columns 0 to 8; the other rows from 11 on leave column 9 to the I and are
+// not full. Above them, an even stack repeats columns 0 to 8, which
+// a clear leaves in place on screen but for the stack's ends, and a striped
+// one alternates columns 0, 4 and 5 with columns 4 and 8, so that a clear
+// of an odd count of rows changes every byte of every row's picture: in
+// every other row the first two bytes only lose pixels and the third only
+// gains them.
+unsigned tallStackRow(bool striped, int cleared, int y) {
+    constexpr unsigned kFirst = 0x31, kSecond = 0x110, kNine = 0x1FF;
+    if (y < 2) return 0;
+    if (y >= kRows - cleared) return kNine;
+    if (y >= 11) return striped ? kFirst : kNine & ~1u;
+    return !striped ? kNine : y % 2 == 0 ? kFirst : kSecond;
+}
+
+// A clear of 1 to 4 rows under a stack of 13 rows, from the lock to the next
+// piece's entry; the figures are printed. The stack is laid into the map and
+// onto the screen, where the falling piece is taken away, and the I locks:
+// the well, the score and the screen come out as the model says, and
+// nothing blinks.
+TEST(Blocks, AClearUnderATallStackLetsTheNextPieceInSoon) {
+    static constexpr std::uint8_t kBits[4] = {0xC0, 0x30, 0x0C, 0x03};
+    static constexpr int kPoints[5] = {0, 1, 3, 6, 10};
+    for (const bool striped : {false, true}) {
+        std::vector<long> times;
+        for (int cleared = 1; cleared <= 4; ++cleared) {
+            BegunPlay play(7);
+            ASSERT_TRUE(play.runTo("wait", 3000, [](long) { return 0u; }));
+            const State falling = play.state();
+            for (auto [c, r] : cellsOf(falling.kind, falling.turn)) {
+                for (int k = 0; k < 4; ++k)
+                    play.cpu.display[(2 * (falling.row + r) + k / 2) * 64 + kWellX +
+                                     2 * (falling.column + c) + k % 2] = 0;
+            }
+            Well expected{};
+            for (int y = 0; y < kRows; ++y) {
+                const unsigned row = tallStackRow(striped, cleared, y);
+                int count = 0;
+                for (int x = 0; x < kColumns; ++x) {
+                    const bool cell = (row >> x) & 1;
+                    expected[y][x] = cell;
+                    count += cell;
+                    play.cpu.memory[play.map + y * 16 + x] = cell ? kBits[x % 4] : 0;
+                    // Locked cells and the I, which the screen shows already.
+                    const bool shown = cell || (x == 9 && y >= 11);
+                    for (int k = 0; k < 4; ++k)
+                        play.cpu.display[(2 * y + k / 2) * 64 + kWellX + 2 * x + k % 2] = shown;
+                }
+                play.cpu.memory[play.map + kCounts + y * 2] = static_cast<std::uint8_t>(count);
+            }
+            for (int i = 0; i < 2048; ++i) play.shown[i] = play.mine[i] = play.cpu.display[i] != 0;
+            play.cpu.V[0xA] = 8;  // I, upright: its cells in column 2 of its box
+            play.cpu.V[0xB] = 11 * 16 + 7;
+            play.cpu.V[0xC] = kWellX + 7 * 2;
+            play.cpu.V[0xD] = 11 * 2;
+            play.cpu.PC = romLabel("blocks", "lock");
+            EXPECT_EQ(lockAndClear(expected, 0, 1, 7, 11), cleared);
+            const long from = play.step;
+            const std::size_t shownFrom = play.presentations.size();
+            ASSERT_TRUE(play.runTo("wait", 5000, [](long) { return 0u; }));
+            times.push_back(play.step - from);
+            const std::string stack = std::string(striped ? "striped" : "even") + " stack, " +
+                                      std::to_string(cleared) + " rows cleared";
+            EXPECT_EQ(play.state().well, expected) << stack;
+            EXPECT_EQ(play.state().score, kPoints[cleared]) << stack;
+            EXPECT_EQ(fieldFault(play), "") << stack;
+            EXPECT_EQ(play.blinks, 0) << stack;
+            EXPECT_EQ(play.flickers(shownFrom), 0) << stack;
+        }
+        std::cout << (striped ? "striped" : "even")
+                  << " stack of 13 rows, lock to next piece with 1 to 4 rows cleared:";
+        for (long t : times) std::cout << ' ' << t;
+        std::cout << " instructions\n";
+        // Every row of the stack from the lowest full row up is passed
+        // once: about 45 instructions a row whose picture stays, 55 to 60 a
+        // row redrawn, and 110 to 140 besides. 250 is out of reach.
+        for (long t : times) EXPECT_LE(t, striped ? 840 : 730) << (striped ? "striped" : "even") << " stack";
+    }
 }
 
 // The title, before any key: for a second and more nothing but the title is
