@@ -55,7 +55,7 @@
 ; wait, the computer's aimed top row and the column from which it goes
 ; there, and whether two play.
 
-FRAME       = 12        ; delay-timer ticks per frame (16 ms each)
+FRAME       = 8         ; delay-timer ticks per frame (16 ms each)
 END_PAUSE   = 50        ; ticks after the end before a key counts (0.8 s)
 WIN         = 9         ; the score that wins
 NO_KEY      = 0xFF
@@ -70,17 +70,15 @@ BALL_LEFT   = 3         ; the ball's columns lie between the paddles
 BALL_RIGHT  = 59
 LEFT_DIGIT  = 24        ; columns of the score digits
 RIGHT_DIGIT = 36
-MIRROR_TOP  = 24        ; a half row above the field comes back as 24 - it
-MIRROR_BOTTOM = 120     ; one below it as 120 - it
-Y_MIDDLE    = 36
-MOVE_DOWN   = 2         ; a paddle moves two rows a frame
-MOVE_UP     = 0xFE
-SERVE_HOLD  = 5         ; frames the ball waits in the middle before a serve
+UP          = 1         ; a paddle's move of two rows, as an offset into
+DOWN        = 23        ; paddle_moves (with its top row)
+SERVE_HOLD  = 7         ; frames the ball waits in the middle before a serve
 AIM_SPREAD  = 1         ; the computer aims its top row 3 rows above the ball
                         ; and up to this much lower, at random (a mask); it
                         ; stops within a row of its aim, so it meets the
                         ; ball one to four rows below its top
-PREDICT_NEXT = 0xFE     ; in aim_column: the aim is to be worked out
+CHASE       = 20        ; aim_top holds the aimed top row plus this
+MIRROR_FROM = 9         ; the lowest half row the ball's step can reach
 REACT_FROM  = 36        ; it starts for the ball once it passes a column
 REACT_SPREAD = 15       ; from REACT_FROM to REACT_FROM + this (a mask)
 
@@ -157,144 +155,113 @@ new_game:
         JP   serve
 
 ; Waiting for the frame's timer, the paddle keys tested one by one all the
-; while: V1 V2 are the keys of each paddle down at this test (0: none), V9 VA
-; the last noted since the frame began.
+; while, the left paddle's two, the timer, the right paddle's two, the
+; timer: a key down at a test is noted in V9 (left) or VA (right). First,
+; a key LD K noted during the work that only goes on from a hold that moved
+; a paddle in this frame is forgotten.
+rest:
+        SNE  V9, VC
+        LD   V9, 0
+        SNE  V9, VE
+        LD   V9, 0
 wait:
-        LD   V1, 0
-        LD   V2, 0
         LD   V0, 0x1
         SKNP V0
-        LD   V1, V0
+        LD   V9, V0
         LD   V0, 0x4
         SKNP V0
-        LD   V1, V0
+        LD   V9, V0
+        LD   V0, DT
+        SNE  V0, 0
+        JP   frame
         LD   V0, 0xC
         SKNP V0
-        LD   V2, V0
+        LD   VA, V0
         LD   V0, 0xD
         SKNP V0
-        LD   V2, V0
-        SE   V1, 0
-        LD   V9, V1
-        SE   V2, 0
-        LD   VA, V2
+        LD   VA, V0
         LD   V0, DT
         SE   V0, 0
         JP   wait
 
-; One frame. Each paddle moves by the key down at the last test, or else by
-; one noted since the last frame unless that is the key that moved it then
-; (what is left of that hold); the computer moves the right one while its
-; keys are untouched. The ball is then tested against the paddles' new
-; places.
+; One frame. Each paddle moves by the key noted for it since the last frame
+; (VC VE keep which, for the test above); the computer moves the right one
+; while its keys are untouched. The ball is then tested against the
+; paddles' new places.
 frame:
         LD   V0, FRAME
         LD   DT, V0
-        LD   V9, K              ; nowarn
-        SNE  VA, 0              ; a right key noted during the work
+        SNE  VA, 0              ; a right key LD K noted during the work
         LD   VA, V9
-        SNE  VA, VE
-        LD   VA, 0
-        SNE  V2, 0
-        LD   V2, VA
-        LD   VE, V2
-        LD   VA, 0
-        SNE  V9, VC
-        LD   V9, 0
-        SNE  V1, 0
-        LD   V1, V9
-        LD   VC, V1
-        LD   V9, 0
+        LD   VC, V9
+        LD   VE, VA
         LD   I, left_way
-        ADD  I, V1
-        LD   V0, [I]
-        LD   V1, V0             ; the left paddle's move
+        ADD  I, V9
+        LD   V0, [I]            ; the left paddle's move: 0, UP or DOWN
         LD   V9, K              ; nowarn
-        SNE  V1, 0
+        SNE  V0, 0
         JP   left_done
-        ADD  V7, V1
-        LD   V0, V7
-        ADD  V0, -PADDLE_TOP
-        LD   VB, PADDLE_LOW - PADDLE_TOP + 1
-        SUB  VB, V0             ; VF = 1: the paddle stays in the field
-        SE   VF, 0
-        JP   left_draw
-        SUB  V7, V1
-        JP   left_done
-left_draw:
-        LD   V0, V7
-        SNE  V1, MOVE_DOWN
-        ADD  V0, -2
+        LD   I, paddle_moves - UP - PADDLE_TOP
+        ADD  I, V0
+        ADD  I, V7
+        LD   V1, [I]            ; V0 the row to draw the move at, V1 the new top
+        SNE  V1, V7
+        JP   left_done          ; at the wall
+        LD   V7, V1
         LD   VB, LEFT_X
         LD   I, move2
         DRW  VB, V0, 7
 left_done:
         LD   I, right_way
-        ADD  I, V2
-        LD   V0, [I]
-        LD   V2, V0             ; the right paddle's move, by its keys
-        SE   V2, 0
-        CALL two_players
-        SNE  V2, 0
-        CALL computer
-        LD   V9, K              ; nowarn
-        SNE  V2, 0
-        JP   ball
-        ADD  V8, V2
-        LD   V0, V8
-        ADD  V0, -PADDLE_TOP
-        LD   VB, PADDLE_LOW - PADDLE_TOP + 1
-        SUB  VB, V0
+        ADD  I, VA
+        LD   V0, [I]            ; the right paddle's move by its keys
+        LD   VA, 0
+        SE   V0, 0
+        JP   right_keys
+        ; The computer: to the middle, or where it aims once the ball has
+        ; passed the column it chose; not at all within a row of it.
+        LD   I, aim_top
+        LD   V1, [I]            ; V0 the aimed top row + CHASE, V1 the column
+        SUB  V1, V3             ; VF = 1: the ball is not there yet
         SE   VF, 0
-        JP   right_draw
-        SUB  V8, V2
+        LD   V0, PADDLE_MID + CHASE
+        SUB  V0, V8
+        LD   I, chase
+        ADD  I, V0
+        LD   V0, [I]
+right_move:
+        LD   V9, K              ; nowarn
+        SNE  V0, 0
         JP   ball
-right_draw:
-        LD   V0, V8
-        SNE  V2, MOVE_DOWN
-        ADD  V0, -2
+        LD   I, paddle_moves - UP - PADDLE_TOP
+        ADD  I, V0
+        ADD  I, V8
+        LD   V1, [I]
+        SNE  V1, V8
+        JP   ball
+        LD   V8, V1
         LD   VB, RIGHT_X
         LD   I, move2
         DRW  VB, V0, 7
 
-        ; The ball waits in the middle for a few frames before a serve.
+        ; The ball waits in the middle for a few frames before a serve
+        ; (V6 0 meanwhile).
 ball:
-        LD   V9, K              ; nowarn
-        LD   I, hold
-        LD   V0, [I]
-        SNE  V0, 0
-        JP   ball_moves
-        ADD  V0, -1
-        LD   I, hold
-        LD   [I], V0
-        LD   V9, K              ; nowarn
-        JP   wait
-ball_moves:
+        SNE  V6, 0
+        JP   ball_waits
         LD   V1, V3
         ADD  V1, V5             ; the next column
         LD   V2, V4
         ADD  V2, V6             ; the next half row
         ; Off the top or the bottom row it is mirrored back, and turns.
-        LD   V0, V2
-        ADD  V0, -Y_TOP
-        LD   VB, Y_BOTTOM - Y_TOP + 1
-        SUB  VB, V0             ; VF = 1: inside
-        SE   VF, 0
-        JP   ball_inside
-        LD   V0, MIRROR_BOTTOM
-        LD   VB, Y_MIDDLE
-        SUB  VB, V2             ; VF = 1: off the top
-        SE   VF, 0
-        LD   V0, MIRROR_TOP
-        SUB  V0, V2
-        LD   V2, V0
-        LD   V0, 0
-        SUB  V0, V6
-        LD   V6, V0
+        LD   I, mirror - MIRROR_FROM
+        ADD  I, V2
+        LD   V0, [I]
+        SE   V0, V2
+        JP   ball_turns
 ball_inside:
         ; At a paddle's column it turns round where the paddle covers its
         ; row, and scores for the other side where it does not.
-        LD   V9, K              ; nowarn
         LD   V0, V1
         ADD  V0, -BALL_LEFT
         LD   VB, BALL_RIGHT - BALL_LEFT + 1
@@ -330,9 +297,7 @@ at_left:
         JP   right_scores
         CALL bounce
         LD   V1, BALL_LEFT
-        LD   V0, PREDICT_NEXT   ; the computer works it out next frame
-        LD   I, aim_column
-        LD   [I], V0
+        CALL predict
 
 ; The ball's new place, then its old one erased.
 ball_on:
@@ -342,11 +307,31 @@ ball_on:
         SHR  VB
         LD   I, dot
         DRW  V1, V0, 1
+        LD   V9, K              ; nowarn
         DRW  V3, VB, 1
         LD   V3, V1
         LD   V4, V2
-        LD   V9, K              ; nowarn
-        JP   wait
+        JP   rest
+ball_turns:
+        LD   V2, V0
+        LD   V0, 0
+        SUBN V6, V0
+        JP   ball_inside
+ball_waits:
+        LD   I, hold
+        LD   V1, [I]            ; V0 the frames still to wait, V1 the serve's slope
+        ADD  V0, -1
+        LD   I, hold
+        LD   [I], V0
+        SNE  V0, 0
+        LD   V6, V1
+        JP   rest
+
+; A right paddle key was used: this game is one of two players.
+right_keys:
+        LD   I, players
+        LD   [I], V0
+        JP   right_move
 
 ; The ball meets a paddle V0 rows below its top: the slope by that row (the
 ; middle row keeps the ball's way up or down), and every fourth hit of the
@@ -382,57 +367,11 @@ speed_known:
         LD   V9, K              ; nowarn
         RET
 
-; Where the computer goes: the middle, or where it aims once the ball comes
-; its way past the column it chose; two rows a frame, and not at all within
-; a row of it.
-computer:
-        LD   V9, K              ; nowarn
-        LD   I, aim_top
-        LD   V1, [I]            ; V0 the aimed top row, V1 the column to start
-        SNE  V1, PREDICT_NEXT
-        JP   computer_predicts
-        LD   VB, V0
-        SUB  V1, V3             ; VF = 1: the ball is not there yet
-        SE   VF, 0
-        LD   VB, PADDLE_MID
-        LD   V0, V8
-        SUB  V0, VB
-        LD   V2, 0
-        SNE  V0, 0
-        RET
-        SNE  V0, 1
-        RET
-        SNE  V0, 0xFF
-        RET
-        LD   V2, MOVE_UP
-        LD   VB, 0x80
-        AND  VB, V0
-        SE   VB, 0
-        LD   V2, MOVE_DOWN
-        RET
-
-; In the frame after the left paddle's hit, the computer works out where the
-; ball will arrive instead of moving: the ball still stands where it was
-; hit, and the hit's own frame has work enough.
-computer_predicts:
-        LD   V1, V3
-        LD   V2, V4
-        CALL predict
-        LD   V2, 0
-        RET
-
-; A right paddle key was used: this game is one of two players.
-two_players:
-        LD   V0, 1
-        LD   I, players
-        LD   [I], V0
-        RET
-
 ; The ball heads for the computer from column V1 (the left paddle's, or the
-; middle at a serve), at half row V2: where it will meet the right paddle's
-; column, mirrored at the top and the bottom as it goes, decides the top
-; row the computer aims for, a little off at random; it starts for it once
-; the ball passes a random column past the middle.
+; middle at a serve), at half row V2 with the slope V6: where it will meet
+; the right paddle's column, mirrored at the top and the bottom as it goes,
+; decides the top row the computer aims for, a little off at random; it
+; starts for it once the ball passes a random column past the middle.
 predict:
         LD   V0, V6
         LD   VB, 7
@@ -447,6 +386,7 @@ predict:
         LD   I, travel_serve - 16
         ADD  I, V0
         LD   V0, [I]            ; the rise or fall on the way, in half rows
+        LD   V9, K              ; nowarn
         ADD  V0, V2
         ADD  V0, 96 - Y_TOP     ; the half rows below the top, plus 96
         LD   I, aim_by_fall
@@ -461,6 +401,7 @@ predict:
         LD   [I], V0
         RND  V0, REACT_SPREAD
         ADD  V0, REACT_FROM
+        LD   V9, K              ; nowarn
         LD   I, aim_column
         LD   [I], V0
         RET
@@ -518,14 +459,17 @@ serve:
         LD   V0, VB
         LD   I, speed
         LD   [I], V0            ; two columns a frame
-        LD   V0, SERVE_HOLD
-        LD   I, hold
-        LD   [I], V0
         LD   V0, 0xFF           ; the computer waits in the middle
         LD   I, aim_column
         LD   [I], V0
         SNE  V5, 2
         CALL predict
+        LD   V0, SERVE_HOLD
+        LD   V1, V6
+        LD   I, hold
+        LD   [I], V1            ; the wait, and the slope it keeps meanwhile
+        LD   V6, 0
+        LD   V1, 32
         LD   V0, V2
         SHR  V0
         LD   I, dot
@@ -534,7 +478,7 @@ serve:
         CALL erase_ball
         LD   V3, V1
         LD   V4, V2
-        JP   wait
+        JP   rest
 
 erase_ball:
         LD   I, dot
@@ -636,9 +580,26 @@ dot:    db 0x80
 ; The moves the keys ask for, by key: 1 and 4 for the left paddle, C and D
 ; for the right one.
 left_way:
-        db 0, MOVE_UP, 0, 0, MOVE_DOWN, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0
+        db 0, UP, 0, 0, DOWN, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0
 right_way:
-        db 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, MOVE_UP, MOVE_DOWN, 0, 0
+        db 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, UP, DOWN, 0, 0
+; A paddle's move by its top row: the row to draw move2 at and the new top,
+; up (from UP) and down (from DOWN); at the wall the top stays.
+paddle_moves:
+        db 6, 6, 6, 6, 8, 8, 10, 10, 12, 12, 14, 14, 16, 16, 18, 18, 20, 20, 22, 22, 24, 24
+        db 6, 8, 8, 10, 10, 12, 12, 14, 14, 16, 16, 18, 18, 20, 20, 22, 22, 24, 24, 26, 26, 26
+; The computer's move by its aimed top row + CHASE - its top row: none
+; within a row of the aim.
+chase:
+        db UP, UP, UP, UP, UP, UP, UP, UP, UP, UP, UP, UP, UP, UP, UP, UP, UP, UP, UP, 0, 0
+        db 0, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN
+; The ball's next half row, from MIRROR_FROM on, kept in the field: one
+; above the top comes back as 24 - it, one below the bottom as 120 - it.
+mirror:
+        db 15, 14, 13, 12, 13, 14, 15
+        db 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31
+        db 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47
+        db 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 59, 58, 57
 ; The slope in half rows a frame, by the paddle row the ball meets (0 keeps
 ; the way it went).
 slopes: db 0xFD, 0xFE, 0, 2, 3
@@ -672,10 +633,10 @@ aim_by_fall:
         db 11, 11, 12, 12, 13, 13, 14, 14, 15, 15, 16, 16, 17, 17, 18, 18
         db 19, 19, 20, 20, 21, 21, 22, 22, 23, 23, 24, 24, 25, 25, 26, 26
         db 27, 26, 26, 25, 25, 24, 24, 23, 23, 22, 22, 21, 21, 20, 20, 19
-; A paddle top row (up to 28) kept in the field.
+; A paddle top row (up to 28) kept in the field, plus CHASE.
 in_field:
-        db 6, 6, 6, 6, 6, 6, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15
-        db 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 26, 26
+        db 26, 26, 26, 26, 26, 26, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35
+        db 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 46, 46
 ; Words, four pixels a letter and a column between.
 word_pong:
         db 0xE0, 0x90, 0xE0, 0x80, 0x80 ; P
@@ -741,9 +702,10 @@ score_right:
 hits:   db 0                    ; the rally's hits so far
 speed:  db 2                    ; and the ball's columns a frame
 hold:   db 0                    ; frames the ball still waits before a serve
+        db 0                    ; and the slope it is served with
 players:
         db 0                    ; 1: the right paddle's keys were used
 aim_top:
-        db PADDLE_MID           ; the computer's aimed top row
+        db PADDLE_MID + CHASE   ; the computer's aimed top row, plus CHASE
 aim_column:
         db 0xFF                 ; and the ball's column from which it goes there
