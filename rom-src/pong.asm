@@ -55,7 +55,7 @@
 ; wait, the computer's aimed top row and the column from which it goes
 ; there, and whether two play.
 
-FRAME       = 8         ; delay-timer ticks per frame (16 ms each)
+FRAME       = 9         ; delay-timer ticks per frame (16 ms each)
 END_PAUSE   = 50        ; ticks after the end before a key counts (0.8 s)
 WIN         = 9         ; the score that wins
 NO_KEY      = 0xFF
@@ -70,8 +70,10 @@ BALL_LEFT   = 3         ; the ball's columns lie between the paddles
 BALL_RIGHT  = 59
 LEFT_DIGIT  = 24        ; columns of the score digits
 RIGHT_DIGIT = 36
-UP          = 1         ; a paddle's move of two rows, as an offset into
-DOWN        = 23        ; paddle_moves (with its top row)
+UP          = 2         ; a paddle's move of two rows, as the offset of its
+DOWN        = 4         ; jump in a table of moves (0: none)
+COMPUTER_UP = 6         ; the computer's, in the right paddle's table
+COMPUTER_DOWN = 8
 SERVE_HOLD  = 7         ; frames the ball waits in the middle before a serve
 AIM_SPREAD  = 1         ; the computer aims its top row 3 rows above the ball
                         ; and up to this much lower, at random (a mask); it
@@ -152,18 +154,23 @@ new_game:
         LD   VA, 0
         LD   VC, 0
         LD   VE, 0
+        LD   VD, 0
         JP   serve
 
 ; Waiting for the frame's timer, the paddle keys tested one by one all the
 ; while, the left paddle's two, the timer, the right paddle's two, the
 ; timer: a key down at a test is noted in V9 (left) or VA (right). First,
-; a key LD K noted during the work that only goes on from a hold that moved
-; a paddle in this frame is forgotten.
+; the key LD K noted during the work (VE) is noted for both paddles, unless
+; it only goes on from the hold that moved a paddle in this frame.
 rest:
-        SNE  V9, VC
-        LD   V9, 0
-        SNE  V9, VE
-        LD   V9, 0
+        LD   VE, K              ; nowarn
+        SNE  VE, V9
+        LD   VE, 0
+        SNE  VE, VA
+        LD   VE, 0
+        LD   V9, VE
+        LD   VA, VE
+        LD   VE, 0
 wait:
         LD   V0, 0x1
         SKNP V0
@@ -184,132 +191,124 @@ wait:
         SE   V0, 0
         JP   wait
 
-; One frame. Each paddle moves by the key noted for it since the last frame
-; (VC VE keep which, for the test above); the computer moves the right one
-; while its keys are untouched. The ball is then tested against the
-; paddles' new places.
+; One frame. Each paddle moves by the key noted for it since the last frame;
+; the computer moves the right one, as it planned, while its keys are
+; untouched. The ball is then tested against the paddles' new places. The
+; moves are jumps through tables (JP V0), the quickest way to a choice of
+; three.
 frame:
         LD   V0, FRAME
         LD   DT, V0
-        SNE  VA, 0              ; a right key LD K noted during the work
-        LD   VA, V9
-        LD   VC, V9
-        LD   VE, VA
+        LD   VE, K              ; nowarn
         LD   I, left_way
         ADD  I, V9
         LD   V0, [I]            ; the left paddle's move: 0, UP or DOWN
-        LD   V9, K              ; nowarn
-        SNE  V0, 0
+        JP   V0, left_moves
+left_moves:
         JP   left_done
-        LD   I, paddle_moves - UP - PADDLE_TOP
-        ADD  I, V0
-        ADD  I, V7
-        LD   V1, [I]            ; V0 the row to draw the move at, V1 the new top
-        SNE  V1, V7
-        JP   left_done          ; at the wall
-        LD   V7, V1
-        LD   VB, LEFT_X
+        JP   left_up
+left_down:
+        SNE  V7, PADDLE_LOW
+        JP   left_done
         LD   I, move2
-        DRW  VB, V0, 7
+        LD   VB, LEFT_X
+        DRW  VB, V7, 7
+        ADD  V7, 2
+        JP   left_done
+left_up:
+        SNE  V7, PADDLE_TOP
+        JP   left_done
+        ADD  V7, -2
+        LD   I, move2
+        LD   VB, LEFT_X
+        DRW  VB, V7, 7
 left_done:
+        LD   VE, K              ; nowarn
         LD   I, right_way
         ADD  I, VA
-        LD   V0, [I]            ; the right paddle's move by its keys
-        LD   VA, 0
-        SE   V0, 0
-        JP   right_keys
-        ; The computer: to the middle, or where it aims once the ball has
-        ; passed the column it chose; not at all within a row of it.
-        LD   I, aim_top
-        LD   V1, [I]            ; V0 the aimed top row + CHASE, V1 the column
-        SUB  V1, V3             ; VF = 1: the ball is not there yet
-        SE   VF, 0
-        LD   V0, PADDLE_MID + CHASE
-        SUB  V0, V8
-        LD   I, chase
-        ADD  I, V0
-        LD   V0, [I]
-right_move:
-        LD   V9, K              ; nowarn
-        SNE  V0, 0
+        LD   V0, [I]            ; by the right paddle's keys, or the computer's way
+        JP   V0, right_moves
+right_moves:
         JP   ball
-        LD   I, paddle_moves - UP - PADDLE_TOP
-        ADD  I, V0
-        ADD  I, V8
-        LD   V1, [I]
-        SNE  V1, V8
+        JP   right_up_key
+        JP   right_down_key
+        JP   computer_up
+        ; The computer waits VC frames, then moves VD times its way.
+computer_down:
+        SE   VC, 0
+        JP   computer_waits
+        SNE  VD, 0
         JP   ball
-        LD   V8, V1
-        LD   VB, RIGHT_X
+        ADD  VD, -1
+        JP   right_down
+computer_up:
+        SE   VC, 0
+        JP   computer_waits
+        SNE  VD, 0
+        JP   ball
+        ADD  VD, -1
+        JP   right_up
+computer_waits:
+        ADD  VC, -1
+        JP   ball
+        ; A right paddle key was used: this game is one of two players.
+right_up_key:
+        LD   I, players
+        LD   [I], V0
+right_up:
+        SNE  V8, PADDLE_TOP
+        JP   ball
+        ADD  V8, -2
         LD   I, move2
-        DRW  VB, V0, 7
+        LD   VB, RIGHT_X
+        DRW  VB, V8, 7
+        JP   ball
+right_down_key:
+        LD   I, players
+        LD   [I], V0
+right_down:
+        SNE  V8, PADDLE_LOW
+        JP   ball
+        LD   I, move2
+        LD   VB, RIGHT_X
+        DRW  VB, V8, 7
+        ADD  V8, 2
 
         ; The ball waits in the middle for a few frames before a serve
         ; (V6 0 meanwhile).
 ball:
+        LD   VE, K              ; nowarn
         SNE  V6, 0
         JP   ball_waits
-        LD   V1, V3
-        ADD  V1, V5             ; the next column
+        LD   VB, V3
+        ADD  VB, V5             ; the next column
         LD   V2, V4
         ADD  V2, V6             ; the next half row
         ; Off the top or the bottom row it is mirrored back, and turns.
-        LD   I, mirror - MIRROR_FROM
+        LD   I, rows - MIRROR_FROM - MIRROR_FROM
         ADD  I, V2
-        LD   V0, [I]
+        ADD  I, V2
+        LD   V1, [I]            ; V0 the half row kept in the field, V1 its row
+        LD   VE, K              ; nowarn
         SE   V0, V2
         JP   ball_turns
 ball_inside:
         ; At a paddle's column it turns round where the paddle covers its
         ; row, and scores for the other side where it does not.
-        LD   V0, V1
-        ADD  V0, -BALL_LEFT
-        LD   VB, BALL_RIGHT - BALL_LEFT + 1
-        SUB  VB, V0
-        SE   VF, 0
-        JP   ball_on
-        LD   V9, K              ; nowarn
-        LD   V0, V2
-        SHR  V0                 ; the ball's row
-        LD   VB, 0x80
-        AND  VB, V5
-        SE   VB, 0
-        JP   at_left
-        SUB  V0, V8
-        LD   VB, 5
-        SUB  VB, V0             ; VF = 1: the paddle covers the row
-        SE   VF, 1
-        JP   left_scores
-        CALL bounce
-        LD   V1, BALL_RIGHT
-        LD   V0, 0
-        SUB  V0, V5
-        LD   V5, V0
-        LD   V0, 0xFF           ; the computer waits for the ball to come back
-        LD   I, aim_column
-        LD   [I], V0
-        JP   ball_on
-at_left:
-        SUB  V0, V7
-        LD   VB, 5
-        SUB  VB, V0
-        SE   VF, 1
-        JP   right_scores
-        CALL bounce
-        LD   V1, BALL_LEFT
-        CALL predict
+        LD   I, columns
+        ADD  I, VB
+        LD   V0, [I]
+        SE   V0, 0
+        JP   at_paddle
 
 ; The ball's new place, then its old one erased.
 ball_on:
-        LD   V0, V2
+        LD   V0, V4
         SHR  V0
-        LD   VB, V4
-        SHR  VB
         LD   I, dot
-        DRW  V1, V0, 1
-        LD   V9, K              ; nowarn
-        DRW  V3, VB, 1
-        LD   V3, V1
+        DRW  VB, V1, 1
+        DRW  V3, V0, 1
+        LD   V3, VB
         LD   V4, V2
         JP   rest
 ball_turns:
@@ -326,21 +325,52 @@ ball_waits:
         SNE  V0, 0
         LD   V6, V1
         JP   rest
-
-; A right paddle key was used: this game is one of two players.
-right_keys:
-        LD   I, players
-        LD   [I], V0
-        JP   right_move
+at_paddle:
+        LD   VE, K              ; nowarn
+        LD   V0, V1             ; the ball's row
+        LD   VB, 0x80
+        AND  VB, V5
+        SE   VB, 0
+        JP   at_left
+        SUB  V0, V8
+        LD   VB, 5
+        SUB  VB, V0             ; VF = 1: the paddle covers the row
+        SE   VF, 1
+        JP   left_scores
+        CALL bounce
+        LD   V0, 0
+        SUB  V0, V5
+        LD   V5, V0
+        LD   V0, PADDLE_MID + CHASE ; the computer goes back to the middle
+        CALL plan
+        LD   VC, 0
+        LD   VB, BALL_RIGHT
+        JP   hit_drawn
+at_left:
+        SUB  V0, V7
+        LD   VB, 5
+        SUB  VB, V0
+        SE   VF, 1
+        JP   right_scores
+        CALL bounce
+        LD   V1, BALL_LEFT
+        CALL predict
+        LD   VB, BALL_LEFT
+hit_drawn:
+        LD   VE, K              ; nowarn
+        LD   V1, V2
+        SHR  V1
+        JP   ball_on
 
 ; The ball meets a paddle V0 rows below its top: the slope by that row (the
 ; middle row keeps the ball's way up or down), and every fourth hit of the
 ; rally a column a frame faster, up to four. V5 becomes the speed, unsigned;
-; V1 is lost.
+; V1 and VB are lost.
 bounce:
         LD   I, slopes
         ADD  I, V0
         LD   V0, [I]
+        LD   VE, K              ; nowarn
         SE   V0, 0
         JP   sloped
         LD   V0, 1
@@ -364,46 +394,61 @@ faster_done:
         LD   [I], V1
         LD   V5, V1
 speed_known:
-        LD   V9, K              ; nowarn
+        LD   VE, K              ; nowarn
         RET
 
 ; The ball heads for the computer from column V1 (the left paddle's, or the
-; middle at a serve), at half row V2 with the slope V6: where it will meet
-; the right paddle's column, mirrored at the top and the bottom as it goes,
-; decides the top row the computer aims for, a little off at random; it
-; starts for it once the ball passes a random column past the middle.
+; middle at a serve), at half row V2 with the slope V6 and the speed V5:
+; where it will meet the right paddle's column, mirrored at the top and the
+; bottom as it goes, decides the top row the computer aims for, a little off
+; at random; it starts for it once the ball has passed a random column past
+; the middle, counted in frames (VC). V1 and VB are lost.
 predict:
-        LD   V0, V6
-        LD   VB, 7
-        AND  V0, VB
         LD   VB, V5
         ADD  VB, VB
         ADD  VB, VB
-        ADD  VB, VB
+        ADD  VB, VB             ; the speed x 8
+        RND  VC, REACT_SPREAD
+        ADD  VC, VB
+        ADD  VC, VB             ; the speed x 16, and the column at random
+        LD   I, react_left - 32
+        SE   V1, BALL_LEFT
+        LD   I, react_serve - 32
+        ADD  I, VC
+        LD   V0, [I]
+        LD   VC, V0             ; the frames until the ball passes it
+        LD   VE, K              ; nowarn
+        LD   V0, 7
+        AND  V0, V6             ; the slope and 7
         ADD  V0, VB
         LD   I, travel_left - 16
         SE   V1, BALL_LEFT
         LD   I, travel_serve - 16
         ADD  I, V0
         LD   V0, [I]            ; the rise or fall on the way, in half rows
-        LD   V9, K              ; nowarn
         ADD  V0, V2
         ADD  V0, 96 - Y_TOP     ; the half rows below the top, plus 96
         LD   I, aim_by_fall
         ADD  I, V0
         LD   V0, [I]
+        LD   VE, K              ; nowarn
         RND  VB, AIM_SPREAD
         ADD  V0, VB
         LD   I, in_field
         ADD  I, V0
-        LD   V0, [I]
-        LD   I, aim_top
-        LD   [I], V0
-        RND  V0, REACT_SPREAD
-        ADD  V0, REACT_FROM
-        LD   V9, K              ; nowarn
-        LD   I, aim_column
-        LD   [I], V0
+        LD   V0, [I]            ; the aimed top row, plus CHASE
+; The computer's plan to go from its top row to the top row V0 - CHASE:
+; its way and how many moves, none within a row of it. V1 is lost.
+plan:
+        SUB  V0, V8
+        LD   I, chase_plan
+        ADD  I, V0
+        ADD  I, V0
+        LD   V1, [I]
+        LD   VD, V1
+        LD   I, right_way
+        LD   [I], V0            ; the move while no right key is noted
+        LD   VE, K              ; nowarn
         RET
 
 ; A point: the score's digit is erased and redrawn back to back, and the
@@ -419,6 +464,7 @@ scores:
         LD   V0, [I]
         LD   V2, V0
         ADD  V2, 1
+        LD   VE, K              ; nowarn
         LD   VB, LEFT_DIGIT
         SE   V5, 0x01
         LD   VB, RIGHT_DIGIT
@@ -439,6 +485,7 @@ scores:
 ; the old one goes; it waits a few frames, then goes slowly and nearly flat
 ; towards V5's side.
 serve:
+        LD   VE, K              ; nowarn
         LD   V1, 32
         RND  V2, 15
         ADD  V2, 28             ; half rows 28..43: rows 14..21
@@ -456,12 +503,14 @@ serve:
         LD   VB, 2
         LD   I, hits
         LD   [I], V0            ; no hits yet
+        LD   VE, K              ; nowarn
         LD   V0, VB
         LD   I, speed
         LD   [I], V0            ; two columns a frame
-        LD   V0, 0xFF           ; the computer waits in the middle
-        LD   I, aim_column
-        LD   [I], V0
+        LD   V0, PADDLE_MID + CHASE ; the computer waits in the middle
+        CALL plan
+        LD   VC, 0
+        LD   V1, 32
         SNE  V5, 2
         CALL predict
         LD   V0, SERVE_HOLD
@@ -578,28 +627,53 @@ move2:  db 0x80, 0x80, 0, 0, 0, 0x80, 0x80
 dots:   db 0xAA
 dot:    db 0x80
 ; The moves the keys ask for, by key: 1 and 4 for the left paddle, C and D
-; for the right one.
+; for the right one. With no key the right paddle takes the computer's way
+; (COMPUTER_UP or COMPUTER_DOWN, 0 while it has none), which its plan writes.
 left_way:
         db 0, UP, 0, 0, DOWN, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0
 right_way:
         db 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, UP, DOWN, 0, 0
-; A paddle's move by its top row: the row to draw move2 at and the new top,
-; up (from UP) and down (from DOWN); at the wall the top stays.
-paddle_moves:
-        db 6, 6, 6, 6, 8, 8, 10, 10, 12, 12, 14, 14, 16, 16, 18, 18, 20, 20, 22, 22, 24, 24
-        db 6, 8, 8, 10, 10, 12, 12, 14, 14, 16, 16, 18, 18, 20, 20, 22, 22, 24, 24, 26, 26, 26
-; The computer's move by its aimed top row + CHASE - its top row: none
-; within a row of the aim.
-chase:
-        db UP, UP, UP, UP, UP, UP, UP, UP, UP, UP, UP, UP, UP, UP, UP, UP, UP, UP, UP, 0, 0
-        db 0, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN, DOWN
-; The ball's next half row, from MIRROR_FROM on, kept in the field: one
-; above the top comes back as 24 - it, one below the bottom as 120 - it.
-mirror:
-        db 15, 14, 13, 12, 13, 14, 15
-        db 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31
-        db 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47
-        db 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 59, 58, 57
+; The computer's plan by its aimed top row + CHASE - its top row: its way
+; (UP or DOWN, 0 for none) and how many moves of two rows, which end within
+; a row of the aim.
+chase_plan:
+        db COMPUTER_UP, 10, COMPUTER_UP, 9, COMPUTER_UP, 9, COMPUTER_UP, 8, COMPUTER_UP, 8, COMPUTER_UP, 7, COMPUTER_UP, 7
+        db COMPUTER_UP, 6, COMPUTER_UP, 6, COMPUTER_UP, 5, COMPUTER_UP, 5, COMPUTER_UP, 4, COMPUTER_UP, 4, COMPUTER_UP, 3
+        db COMPUTER_UP, 3, COMPUTER_UP, 2, COMPUTER_UP, 2, COMPUTER_UP, 1, COMPUTER_UP, 1, 0, 0, 0, 0
+        db 0, 0, COMPUTER_DOWN, 1, COMPUTER_DOWN, 1, COMPUTER_DOWN, 2, COMPUTER_DOWN, 2, COMPUTER_DOWN, 3, COMPUTER_DOWN, 3
+        db COMPUTER_DOWN, 4, COMPUTER_DOWN, 4, COMPUTER_DOWN, 5, COMPUTER_DOWN, 5, COMPUTER_DOWN, 6, COMPUTER_DOWN, 6, COMPUTER_DOWN, 7
+        db COMPUTER_DOWN, 7, COMPUTER_DOWN, 8, COMPUTER_DOWN, 8, COMPUTER_DOWN, 9, COMPUTER_DOWN, 9, COMPUTER_DOWN, 10
+; The frames from a hit until the ball has passed column REACT_FROM + r
+; (r the index's last four bits): from the left paddle at two, three and
+; four columns a frame, and from a serve, after its wait.
+react_left:
+        db 17, 17, 18, 18, 19, 19, 20, 20, 21, 21, 22, 22, 23, 23, 24, 24
+        db 11, 12, 12, 12, 13, 13, 13, 14, 14, 14, 15, 15, 15, 16, 16, 16
+        db 9, 9, 9, 9, 10, 10, 10, 10, 11, 11, 11, 11, 12, 12, 12, 12
+react_serve:
+        db 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7
+; The ball's next half row, from MIRROR_FROM on: the half row kept in the
+; field (one above the top comes back as 24 - it, one below the bottom as
+; 120 - it) and its row.
+rows:
+        db 15, 7, 14, 7, 13, 6, 12, 6, 13, 6, 14, 7, 15, 7, 16, 8
+        db 17, 8, 18, 9, 19, 9, 20, 10, 21, 10, 22, 11, 23, 11, 24, 12
+        db 25, 12, 26, 13, 27, 13, 28, 14, 29, 14, 30, 15, 31, 15, 32, 16
+        db 33, 16, 34, 17, 35, 17, 36, 18, 37, 18, 38, 19, 39, 19, 40, 20
+        db 41, 20, 42, 21, 43, 21, 44, 22, 45, 22, 46, 23, 47, 23, 48, 24
+        db 49, 24, 50, 25, 51, 25, 52, 26, 53, 26, 54, 27, 55, 27, 56, 28
+        db 57, 28, 58, 29, 59, 29, 60, 30, 59, 29, 58, 29, 57, 28
+; By the ball's next column (a byte: 255 is left of column 0), 1 where it
+; would reach a paddle's column.
+columns:
+        db 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0
+        db 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1
+        db 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1
+        db 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1
+        db 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1
+        db 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1
+        db 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1
+        db 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1
 ; The slope in half rows a frame, by the paddle row the ball meets (0 keeps
 ; the way it went).
 slopes: db 0xFD, 0xFE, 0, 2, 3
@@ -705,7 +779,3 @@ hold:   db 0                    ; frames the ball still waits before a serve
         db 0                    ; and the slope it is served with
 players:
         db 0                    ; 1: the right paddle's keys were used
-aim_top:
-        db PADDLE_MID + CHASE   ; the computer's aimed top row, plus CHASE
-aim_column:
-        db 0xFF                 ; and the ball's column from which it goes there

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <iostream>
 #include <random>
@@ -29,11 +30,12 @@ std::uint16_t pongLabel(const std::string& label) {
 constexpr int kBallX = 3, kBallY = 4, kBallDx = 5, kBallDy = 6, kLeftY = 7, kRightY = 8;
 constexpr unsigned kLeftUp = 0x1, kLeftDown = 0x4, kRightUp = 0xC, kRightDown = 0xD;
 constexpr int kTick = 8;                // instructions a delay-timer tick
-constexpr int kFrame = 8 * kTick;       // instructions a frame
-// The wait reads the timer at most this many instructions apart, so a
-// frame whose work is done before its timer runs out is followed by the
-// next that soon after.
-constexpr int kWaitLook = 7;
+constexpr int kFrame = 9 * kTick;       // instructions a frame
+// The wait reads the timer at most 7 instructions apart, and a frame sets
+// it in its second instruction and starts up to 3 after the read that found
+// it run out: a frame whose work is done before its timer runs out is
+// followed by the next at most this many instructions after the frame.
+constexpr int kLate = 2 + 7 + 3;
 // A key held this long is seen wherever it falls: the keys are looked at
 // no further apart.
 constexpr int kTap = 20;
@@ -254,6 +256,7 @@ Game playGame(Pong& pong, Left& left, Right& right, std::int64_t limit = 3000000
     const std::uint16_t waitAt = pongLabel("wait");
     bool firstWay = false;
     std::int64_t frameBegan = -1, lastLook[2] = {pong.step, pong.step};
+    unsigned lastPc[2] = {0, 0};
     bool hit = false, pointScored = false, working = false;
     pong.watch = [&](const RomPlay::Presentation&) {
         for (int x : {2, 60}) {
@@ -269,8 +272,10 @@ Game playGame(Pong& pong, Left& left, Right& right, std::int64_t limit = 3000000
         const int scores = pong.score(true) + pong.score(false);
         for (int i = 0; i < 2; ++i) {
             if (!looksAt(pong.cpu, i == 0 ? kLeftUp : kRightUp)) continue;
+            if (pong.step - lastLook[i] > 20 && std::getenv("BLIND")) std::cout << "DBG " << i << " gap " << pong.step - lastLook[i] << " from " << std::hex << lastPc[i] << " until pc " << pong.cpu.PC << std::dec << " step " << pong.step << "\n";
             game.blind[i] = std::max(game.blind[i], pong.step - lastLook[i]);
             lastLook[i] = pong.step;
+            lastPc[i] = pong.cpu.PC;
         }
         pong.run(1, [&](std::int64_t) { return left.keys(pong) | right.keys(pong); });
         if (pong.cpu.PC == serveAt) firstWay = pointScored = true;
@@ -357,8 +362,8 @@ TEST_P(PongGames, TheScreenShowsTheStateAtEveryFrameToTheEndAndThroughARestart) 
                   << static_cast<double>(game.paced) / game.pacedFrames << "; keys 1 and C looked at "
                   << game.blind[0] << " and " << game.blind[1] << " instructions apart at most\n";
         EXPECT_EQ(game.lateFrames, 0) << "frames whose work outlasted their timer";
-        EXPECT_LE(game.longestFrame, kFrame + kWaitLook);
-        EXPECT_LE(game.longestHitFrame, 2 * kFrame + kWaitLook);
+        EXPECT_LE(game.longestFrame, kFrame + kLate);
+        EXPECT_LE(game.longestHitFrame, 2 * kFrame + kLate);
         EXPECT_LE(game.blind[0], kTap) << "the left paddle's keys";
         EXPECT_LE(game.blind[1], kTap) << "the right paddle's keys";
         EXPECT_EQ(pong.cpu.memory[pongLabel("players")] != 0, seed % 2 == 1)
