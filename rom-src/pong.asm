@@ -70,10 +70,6 @@ BALL_LEFT   = 3         ; the ball's columns lie between the paddles
 BALL_RIGHT  = 59
 LEFT_DIGIT  = 24        ; columns of the score digits
 RIGHT_DIGIT = 36
-UP          = 2         ; a paddle's move of two rows, as the offset of its
-DOWN        = 4         ; jump in a table of moves (0: none)
-COMPUTER_UP = 6         ; the computer's, in the right paddle's table
-COMPUTER_DOWN = 8
 SERVE_HOLD  = 7         ; frames the ball waits in the middle before a serve
 AIM_SPREAD  = 1         ; the computer aims its top row 3 rows above the ball
                         ; and up to this much lower, at random (a mask); it
@@ -206,15 +202,6 @@ frame:
         JP   V0, left_moves
 left_moves:
         JP   left_done
-        JP   left_up
-left_down:
-        SNE  V7, PADDLE_LOW
-        JP   left_done
-        LD   I, move2
-        LD   VB, LEFT_X
-        DRW  VB, V7, 7
-        ADD  V7, 2
-        JP   left_done
 left_up:
         SNE  V7, PADDLE_TOP
         JP   left_done
@@ -222,6 +209,14 @@ left_up:
         LD   I, move2
         LD   VB, LEFT_X
         DRW  VB, V7, 7
+        JP   left_done
+left_down:
+        SNE  V7, PADDLE_LOW
+        JP   left_done
+        LD   I, move2
+        LD   VB, LEFT_X
+        DRW  VB, V7, 7
+        ADD  V7, 2
 left_done:
         LD   VE, K              ; nowarn
         LD   I, right_way
@@ -230,31 +225,18 @@ left_done:
         JP   V0, right_moves
 right_moves:
         JP   ball
-        JP   right_up_key
-        JP   right_down_key
-        JP   computer_up
+        ; Another key than the paddles': the computer's way from memory.
+computer:
+        LD   I, computer_way
+        LD   V0, [I]
+        JP   V0, right_moves
         ; The computer waits VC frames, then moves VD times its way.
-computer_down:
-        SE   VC, 0
-        JP   computer_waits
-        SNE  VD, 0
-        JP   ball
-        ADD  VD, -1
-        JP   right_down
 computer_up:
         SE   VC, 0
         JP   computer_waits
         SNE  VD, 0
         JP   ball
         ADD  VD, -1
-        JP   right_up
-computer_waits:
-        ADD  VC, -1
-        JP   ball
-        ; A right paddle key was used: this game is one of two players.
-right_up_key:
-        LD   I, players
-        LD   [I], V0
 right_up:
         SNE  V8, PADDLE_TOP
         JP   ball
@@ -263,9 +245,24 @@ right_up:
         LD   VB, RIGHT_X
         DRW  VB, V8, 7
         JP   ball
+computer_waits:
+        ADD  VC, -1
+        JP   ball
+        ; A right paddle key was used: this game is one of two players.
+right_up_key:
+        LD   I, players
+        LD   [I], V0
+        JP   right_up
 right_down_key:
         LD   I, players
         LD   [I], V0
+        JP   right_down
+computer_down:
+        SE   VC, 0
+        JP   computer_waits
+        SNE  VD, 0
+        JP   ball
+        ADD  VD, -1
 right_down:
         SNE  V8, PADDLE_LOW
         JP   ball
@@ -290,8 +287,11 @@ ball:
         ADD  I, V2
         LD   V1, [I]            ; V0 the half row kept in the field, V1 its row
         LD   VE, K              ; nowarn
-        SE   V0, V2
-        JP   ball_turns
+        SNE  V0, V2
+        JP   ball_inside
+        LD   V2, V0
+        LD   V0, 0
+        SUBN V6, V0
 ball_inside:
         ; At a paddle's column it turns round where the paddle covers its
         ; row, and scores for the other side where it does not.
@@ -311,11 +311,6 @@ ball_on:
         LD   V3, VB
         LD   V4, V2
         JP   rest
-ball_turns:
-        LD   V2, V0
-        LD   V0, 0
-        SUBN V6, V0
-        JP   ball_inside
 ball_waits:
         LD   I, hold
         LD   V1, [I]            ; V0 the frames still to wait, V1 the serve's slope
@@ -446,8 +441,13 @@ plan:
         ADD  I, V0
         LD   V1, [I]
         LD   VD, V1
-        LD   I, right_way
-        LD   [I], V0            ; the move while no right key is noted
+        LD   I, computer_way
+        LD   [I], V0
+        LD   I, right_way       ; and the move while no right key is noted:
+        LD   [I], V0            ; none, 1 or 4 (the left paddle's)
+        LD   [I], V0
+        LD   I, right_way + 4
+        LD   [I], V0
         LD   VE, K              ; nowarn
         RET
 
@@ -518,6 +518,7 @@ serve:
         LD   I, hold
         LD   [I], V1            ; the wait, and the slope it keeps meanwhile
         LD   V6, 0
+        LD   VE, K              ; nowarn
         LD   V1, 32
         LD   V0, V2
         SHR  V0
@@ -629,10 +630,18 @@ dot:    db 0x80
 ; The moves the keys ask for, by key: 1 and 4 for the left paddle, C and D
 ; for the right one. With no key the right paddle takes the computer's way
 ; (COMPUTER_UP or COMPUTER_DOWN, 0 while it has none), which its plan writes.
+LEFT_UP     = left_up - left_moves
+LEFT_DOWN   = left_down - left_moves
+RIGHT_UP    = right_up_key - right_moves
+RIGHT_DOWN  = right_down_key - right_moves
+COMPUTER_UP = computer_up - right_moves
+COMPUTER_DOWN = computer_down - right_moves
+COMPUTER    = computer - right_moves
 left_way:
-        db 0, UP, 0, 0, DOWN, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0
+        db 0, LEFT_UP, 0, 0, LEFT_DOWN, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0
 right_way:
-        db 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, UP, DOWN, 0, 0
+        db 0, 0, COMPUTER, COMPUTER, 0, COMPUTER, COMPUTER, COMPUTER
+        db COMPUTER, COMPUTER, COMPUTER, COMPUTER, RIGHT_UP, RIGHT_DOWN, COMPUTER, COMPUTER
 ; The computer's plan by its aimed top row + CHASE - its top row: its way
 ; (UP or DOWN, 0 for none) and how many moves of two rows, which end within
 ; a row of the aim.
@@ -778,4 +787,6 @@ speed:  db 2                    ; and the ball's columns a frame
 hold:   db 0                    ; frames the ball still waits before a serve
         db 0                    ; and the slope it is served with
 players:
-        db 0                    ; 1: the right paddle's keys were used
+        db 0                    ; not 0: the right paddle's keys were used
+computer_way:
+        db 0                    ; the computer's: COMPUTER_UP, COMPUTER_DOWN or 0

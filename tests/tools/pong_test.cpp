@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdint>
 #include <iostream>
 #include <random>
@@ -256,7 +255,6 @@ Game playGame(Pong& pong, Left& left, Right& right, std::int64_t limit = 3000000
     const std::uint16_t waitAt = pongLabel("wait");
     bool firstWay = false;
     std::int64_t frameBegan = -1, lastLook[2] = {pong.step, pong.step};
-    unsigned lastPc[2] = {0, 0};
     bool hit = false, pointScored = false, working = false;
     pong.watch = [&](const RomPlay::Presentation&) {
         for (int x : {2, 60}) {
@@ -272,10 +270,8 @@ Game playGame(Pong& pong, Left& left, Right& right, std::int64_t limit = 3000000
         const int scores = pong.score(true) + pong.score(false);
         for (int i = 0; i < 2; ++i) {
             if (!looksAt(pong.cpu, i == 0 ? kLeftUp : kRightUp)) continue;
-            if (pong.step - lastLook[i] > 20 && std::getenv("BLIND")) std::cout << "DBG " << i << " gap " << pong.step - lastLook[i] << " from " << std::hex << lastPc[i] << " until pc " << pong.cpu.PC << std::dec << " step " << pong.step << "\n";
             game.blind[i] = std::max(game.blind[i], pong.step - lastLook[i]);
             lastLook[i] = pong.step;
-            lastPc[i] = pong.cpu.PC;
         }
         pong.run(1, [&](std::int64_t) { return left.keys(pong) | right.keys(pong); });
         if (pong.cpu.PC == serveAt) firstWay = pointScored = true;
