@@ -9,11 +9,13 @@
 ;
 ; Keys: the left paddle moves up with 1 and down with Q (keypad 1 and 4); the
 ; right paddle up with 4 and down with R (keypad C and D). While neither of
-; the right paddle's keys is pressed, the computer moves the right paddle: it
-; works out where the ball will arrive, a little off, and moves there two
-; rows a frame once the ball has passed a column of its own choosing past
-; the middle, so a fast, steep ball can beat it. A game in which the right paddle's keys were used is a game of two
-; players.
+; the right paddle's keys is pressed, the computer moves the right paddle: at
+; each hit of the left paddle it works out where the ball will arrive, a
+; little off, and plans its moves there, two rows a frame, from the frame in
+; which the ball passes a column of its own choosing past the middle, so a
+; fast, steep ball can beat it; after its own hit it goes back to the middle,
+; and for a serve it sets off within a few frames. A game in which the right
+; paddle's keys were used is a game of two players.
 ;
 ; Where the ball meets a paddle sets its slope: the end rows send it away
 ; steeply, the next ones less, the middle row flattest. Every fourth hit of
@@ -24,36 +26,43 @@
 ; The machine runs about 500 instructions per second and shows the screen
 ; after every instruction that draws, so the game is written for that:
 ; - A frame is paced with the delay timer: it starts when the timer has run
-;   out and sets it again, so the speed stays steady.
+;   out and sets it again, so the speed stays steady. Its work is kept short
+;   enough for every frame without a hit to end before its timer: choices
+;   are jumps through tables (JP V0), the ball's next row and whether it
+;   reaches a paddle's column come from tables, and the computer follows a
+;   plan made at a hit instead of aiming every frame.
 ; - A paddle moves in one draw: a sprite with the rows it gains and the rows
 ;   it leaves, so it never shows longer or shorter than five rows. The ball
 ;   is drawn at its new place before it is erased from the old one; a score
 ;   digit is erased and redrawn back to back.
 ; - A key acts once per press, and at once: while the frame waits, the four
-;   paddle keys are tested one by one every 15 instructions; a frame moves
-;   a paddle whose key is down, or was pressed since the last frame, but not
-;   for what is left of a hold that moved it last frame. So a tap of 40 ms
-;   moves it exactly once, a hold moves it every frame, and it stops within
-;   a frame of the release. Through the frame's work LD V9, K notes the
-;   highest key held every 20 instructions or less. That it does not wait for a
-;   key is meant: those lines say nowarn.
+;   paddle keys are tested one by one, every 13 instructions; through the
+;   frame's work LD VE, K notes the highest key held, so that no key goes
+;   unseen for more than 20 instructions. A frame moves a paddle by the key
+;   noted for it since the last frame, but not for what LD K saw of a hold
+;   that moved it in this frame. So a tap of 40 ms moves it exactly once, a
+;   hold moves it every frame, and it stops within a frame of the release.
+;   That LD K does not wait for a key is meant: those lines say nowarn.
 ; - The ball never enters a paddle: it is tested against the paddles' new
 ;   places, and where it would reach a paddle's column, it turns round there
 ;   if the paddle covers its row, or the point is scored.
 
 ; Registers
-;   V0 V1 V2  scratch; V1 V2 this frame's move of the left and the right
-;             paddle (0, MOVE_UP or MOVE_DOWN)
+;   V0 V1 V2  scratch; V1 V2 the ball's next row and half row
 ;   V3 V4     the ball's column, and its row in half rows (row x 2)
-;   V5 V6     the ball's step across (columns) and down (half rows), signed
+;   V5 V6     the ball's step across (columns) and down (half rows), signed;
+;             V6 is 0 while the ball waits to be served
 ;   V7 V8     the left and the right paddle's top row
-;   V9 VA     the key noted for the left and the right paddle since the
-;             last frame (0: none; V9 also takes any key LD K notes)
-;   VB        scratch: a column to draw at
-;   VC VE     the key that moved the left and the right paddle last frame
+;   V9 VA     the key noted for the left and the right paddle since the last
+;             frame (0: none; both also take the key LD K noted); in the work,
+;             the key that moves it in this frame
+;   VB        scratch: a column to draw at, the ball's next column
+;   VC VD     the computer's plan: the frames it still waits, then the moves
+;             it still makes
+;   VE        the highest key LD K noted during the work
 ; In memory: the scores, the hits and the speed of the rally, the serve's
-; wait, the computer's aimed top row and the column from which it goes
-; there, and whether two play.
+; wait and slope, the computer's way, and whether two play; the computer's
+; way is also written into the right paddle's table of moves by key.
 
 FRAME       = 9         ; delay-timer ticks per frame (16 ms each)
 END_PAUSE   = 50        ; ticks after the end before a key counts (0.8 s)
@@ -75,10 +84,11 @@ AIM_SPREAD  = 1         ; the computer aims its top row 3 rows above the ball
                         ; and up to this much lower, at random (a mask); it
                         ; stops within a row of its aim, so it meets the
                         ; ball one to four rows below its top
-CHASE       = 20        ; aim_top holds the aimed top row plus this
+CHASE       = 20        ; chase_plan is indexed by the aim + this - the top
 MIRROR_FROM = 9         ; the lowest half row the ball's step can reach
 REACT_FROM  = 36        ; it starts for the ball once it passes a column
-REACT_SPREAD = 15       ; from REACT_FROM to REACT_FROM + this (a mask)
+REACT_SPREAD = 15       ; from REACT_FROM to REACT_FROM + this (a mask;
+                        ; react_left and react_serve hold it in frames)
 
 start:
         ; The first draw follows the clear at once: nothing stays blank.

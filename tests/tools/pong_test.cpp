@@ -28,8 +28,8 @@ std::uint16_t pongLabel(const std::string& label) {
 // rows), V7 V8 the paddles' top rows; the scores and the rest in memory.
 constexpr int kBallX = 3, kBallY = 4, kBallDx = 5, kBallDy = 6, kLeftY = 7, kRightY = 8;
 constexpr unsigned kLeftUp = 0x1, kLeftDown = 0x4, kRightUp = 0xC, kRightDown = 0xD;
-constexpr int kTick = 8;                // instructions a delay-timer tick
-constexpr int kFrame = 9 * kTick;       // instructions a frame
+constexpr int kTick = 8;           // instructions a delay-timer tick
+constexpr int kFrame = 9 * kTick;  // instructions a frame
 // The wait reads the timer at most 7 instructions apart, and a frame sets
 // it in its second instruction and starts up to 3 after the read that found
 // it run out: a frame whose work is done before its timer runs out is
@@ -225,12 +225,12 @@ struct Game {
     int fastest = 0;       // the most columns a frame the ball went
     // Frames in machine instructions, from one start to the next; the work
     // is from the start to the wait. Frames that scored a point are left out.
-    int longestWork = 0;         // of the frames without a hit
-    int longestHitWork = 0;      // of those in which a paddle returned the ball
-    int lateFrames = 0;          // without a hit whose work outlasted their timer
-    int longestFrame = 0;        // from the start of one without a hit to the next
-    int longestHitFrame = 0;     // the same from one with a hit
-    std::int64_t paced = 0;      // instructions of the frames counted
+    int longestWork = 0;      // of the frames without a hit
+    int longestHitWork = 0;   // of those in which a paddle returned the ball
+    int lateFrames = 0;       // without a hit whose work outlasted their timer
+    int longestFrame = 0;     // from the start of one without a hit to the next
+    int longestHitFrame = 0;  // the same from one with a hit
+    std::int64_t paced = 0;   // instructions of the frames counted
     int pacedFrames = 0;
     std::int64_t blind[2] = {};  // the most instructions between two looks at keys 1 and C
 };
