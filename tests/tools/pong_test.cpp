@@ -457,6 +457,32 @@ TEST(Pong, APaddleMovesOncePerTapAndStopsWhenReleased) {
     }
 }
 
+// A key held all game that moves no paddle changes nothing: the same game
+// is played, the computer moving as without it.
+struct Holding {
+    unsigned held;
+    unsigned keys(const Pong&) const { return held; }
+};
+
+TEST(Pong, AKeyThatMovesNoPaddleChangesNothing) {
+    for (const unsigned seed : {3u, 4u}) {
+        Pong plain(seed), held(seed);
+        plain.start();
+        held.start();
+        Predictor left(seed, true), sameLeft(seed, true);
+        Nobody nobody;
+        Holding seven{bit(0x7)};
+        const Game a = playGame(plain, left, nobody), b = playGame(held, sameLeft, seven);
+        ASSERT_EQ(a.fault, "");
+        ASSERT_EQ(b.fault, "");
+        EXPECT_EQ(b.frames, a.frames) << seed;
+        EXPECT_EQ(b.returns, a.returns) << seed;
+        EXPECT_EQ(b.leftWon, a.leftWon) << seed;
+        EXPECT_EQ(held.score(false), plain.score(false)) << seed;
+        EXPECT_EQ(held.cpu.memory[pongLabel("players")], 0) << "one player still";
+    }
+}
+
 struct PaddleCase {
     unsigned key;
     int paddleRegister;
