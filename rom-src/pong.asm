@@ -170,10 +170,9 @@ new_game:
 ; it only goes on from the hold that moved a paddle in this frame.
 rest:
         LD   VE, K              ; nowarn
-        SNE  VE, V9
-        LD   VE, 0
-        SNE  VE, VA
-        LD   VE, 0
+        SE   VE, V9
+        SNE  VE, VA             ; VE is neither paddle's key of this frame:
+        LD   VE, 0              ; skipped
         LD   V9, VE
         LD   VA, VE
         LD   VE, 0

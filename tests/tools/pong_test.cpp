@@ -480,6 +480,8 @@ TEST(Pong, AKeyThatMovesNoPaddleChangesNothing) {
         EXPECT_EQ(b.leftWon, a.leftWon) << seed;
         EXPECT_EQ(held.score(false), plain.score(false)) << seed;
         EXPECT_EQ(held.cpu.memory[pongLabel("players")], 0) << "one player still";
+        EXPECT_EQ(b.lateFrames, 0) << "and the pace holds";
+        std::cout << "seed " << seed << ", a key held: work up to " << b.longestWork << " instructions\n";
     }
 }
 
