@@ -207,7 +207,7 @@ frame:
         LD   VE, K              ; nowarn
         LD   I, left_way
         ADD  I, V9
-        LD   V0, [I]            ; the left paddle's move: 0, UP or DOWN
+        LD   V0, [I]            ; the left paddle's move: 0, LEFT_UP or LEFT_DOWN
         JP   V0, left_moves
 left_moves:
         JP   left_done
