@@ -406,7 +406,8 @@ speed_known:
 ; where it will meet the right paddle's column, mirrored at the top and the
 ; bottom as it goes, decides the top row the computer aims for, a little off
 ; at random; it starts for it once the ball has passed a random column past
-; the middle, counted in frames (VC). V1 and VB are lost.
+; the middle, or for a serve within its wait, counted in frames (VC). V1
+; and VB are lost.
 predict:
         LD   VB, V5
         ADD  VB, VB
@@ -662,8 +663,9 @@ chase_plan:
         db COMPUTER_DOWN, 4, COMPUTER_DOWN, 4, COMPUTER_DOWN, 5, COMPUTER_DOWN, 5, COMPUTER_DOWN, 6, COMPUTER_DOWN, 6, COMPUTER_DOWN, 7
         db COMPUTER_DOWN, 7, COMPUTER_DOWN, 8, COMPUTER_DOWN, 8, COMPUTER_DOWN, 9, COMPUTER_DOWN, 9, COMPUTER_DOWN, 10
 ; The frames from a hit until the ball has passed column REACT_FROM + r
-; (r the index's last four bits): from the left paddle at two, three and
-; four columns a frame, and from a serve, after its wait.
+; (r the index's last four bits), from the left paddle at two, three and
+; four columns a frame; and the frames from a serve, r / 2, all within its
+; wait, so that the computer reaches every serve from wherever it is.
 react_left:
         db 17, 17, 18, 18, 19, 19, 20, 20, 21, 21, 22, 22, 23, 23, 24, 24
         db 11, 12, 12, 12, 13, 13, 13, 14, 14, 14, 15, 15, 15, 16, 16, 16
