@@ -432,13 +432,13 @@ TEST(Pong, TheTitleWaitsForAKey) {
 
 // The left paddle's top after a hold of the key for length instructions
 // begun offset instructions into a frame (the ball still waits to be served).
-int topAfterHold(unsigned held, std::int64_t offset, std::int64_t length) {
+int topAfterHold(unsigned held, std::int64_t offset, std::int64_t length, int paddle = kLeftY) {
     Pong pong;
     pong.start();
     pong.run(offset);
     pong.run(length, [held](std::int64_t) { return bit(held); });
     pong.run(3 * kFrame);
-    return pong.cpu.V[kLeftY];
+    return pong.cpu.V[paddle];
 }
 
 // A hold of 40 ms (20 instructions) moves the paddle exactly once (two
@@ -449,6 +449,10 @@ TEST(Pong, APaddleMovesOncePerTapAndStopsWhenReleased) {
     for (std::int64_t offset = 0; offset < kFrame; ++offset) {
         EXPECT_EQ(topAfterHold(kLeftDown, offset, 20), start + 2) << "Q held 20 at +" << offset;
         EXPECT_EQ(topAfterHold(kLeftUp, offset, 20), start - 2) << "1 held 20 at +" << offset;
+        // The right paddle's too, which the computer moves meanwhile.
+        EXPECT_EQ(
+            topAfterHold(kRightDown, offset, 20, kRightY) - topAfterHold(kRightDown, offset, 0, kRightY), 2)
+            << "R held 20 at +" << offset;
     }
     for (int frames : {1, 2, 4}) {
         const int moves = (topAfterHold(kLeftDown, 40, frames * kFrame) - start) / 2;
