@@ -199,8 +199,8 @@ wait:
 ; One frame. Each paddle moves by the key noted for it since the last frame;
 ; the computer moves the right one, as it planned, while its keys are
 ; untouched. The ball is then tested against the paddles' new places. The
-; moves are jumps through tables (JP V0), the quickest way to a choice of
-; three.
+; moves are jumps through tables (JP V0), the quickest way to one of a few
+; choices.
 frame:
         LD   V0, FRAME
         LD   DT, V0
