@@ -28,7 +28,16 @@ std::uint16_t pongLabel(const std::string& label) {
 // rows), V7 V8 the paddles' top rows; the scores and the rest in memory.
 constexpr int kBallX = 3, kBallY = 4, kBallDx = 5, kBallDy = 6, kLeftY = 7, kRightY = 8;
 constexpr unsigned kLeftUp = 0x1, kLeftDown = 0x4, kRightUp = 0xC, kRightDown = 0xD;
-constexpr int kFrame = 12 * 8;  // instructions a frame
+constexpr int kTick = 8;           // instructions a delay-timer tick
+constexpr int kFrame = 9 * kTick;  // instructions a frame
+// The wait reads the timer at most 7 instructions apart, and a frame sets
+// it in its second instruction and starts up to 3 after the read that found
+// it run out: a frame whose work is done before its timer runs out is
+// followed by the next at most this many instructions after the frame.
+constexpr int kLate = 2 + 7 + 3;
+// A key held this long is seen wherever it falls: the keys are looked at
+// no further apart.
+constexpr int kTap = 20;
 
 constexpr unsigned bit(unsigned k) {
     return 1u << k;
@@ -214,7 +223,25 @@ struct Game {
     int servesMissed = 0;  // points lost on the ball's first way after a serve
     int slopes[4] = {};    // hits by the size of the slope they gave (1 to 3 half rows)
     int fastest = 0;       // the most columns a frame the ball went
+    // Frames in machine instructions, from one start to the next; the work
+    // is from the start to the wait. Frames that scored a point are left out.
+    int longestWork = 0;      // of the frames without a hit
+    int longestHitWork = 0;   // of those in which a paddle returned the ball
+    int lateFrames = 0;       // without a hit whose work outlasted their timer
+    int longestFrame = 0;     // from the start of one without a hit to the next
+    int longestHitFrame = 0;  // the same from one with a hit
+    std::int64_t paced = 0;   // instructions of the frames counted
+    int pacedFrames = 0;
+    std::int64_t blind[2] = {};  // the most instructions between two looks at keys 1 and C
 };
+
+// Whether the instruction at PC can see keypad key k: LD Vx, K sees any,
+// SKP and SKNP the one their register names.
+bool looksAt(const CPU& cpu, unsigned k) {
+    const unsigned high = cpu.memory[cpu.PC & 0xFFF], low = cpu.memory[(cpu.PC + 1) & 0xFFF];
+    if ((high & 0xF0) == 0xF0 && low == 0x0A) return true;
+    return (high & 0xF0) == 0xE0 && (low == 0x9E || low == 0xA1) && cpu.V[high & 0xF] == k;
+}
 
 // Plays from the frame where a game has begun to its end, checking the
 // screen at every frame and every presentation for a paddle of other than
@@ -225,7 +252,10 @@ Game playGame(Pong& pong, Left& left, Right& right, std::int64_t limit = 3000000
     Game game;
     const std::uint16_t serveAt = pongLabel("serve");
     const std::uint16_t bouncedAt = pongLabel("speed_known");
+    const std::uint16_t waitAt = pongLabel("wait");
     bool firstWay = false;
+    std::int64_t frameBegan = -1, lastLook[2] = {pong.step, pong.step};
+    bool hit = false, pointScored = false, working = false;
     pong.watch = [&](const RomPlay::Presentation&) {
         for (int x : {2, 60}) {
             int lit = 0;
@@ -238,8 +268,22 @@ Game playGame(Pong& pong, Left& left, Right& right, std::int64_t limit = 3000000
     const std::int64_t end = pong.step + limit;
     while (pong.step < end && game.fault.empty()) {
         const int scores = pong.score(true) + pong.score(false);
+        for (int i = 0; i < 2; ++i) {
+            if (!looksAt(pong.cpu, i == 0 ? kLeftUp : kRightUp)) continue;
+            game.blind[i] = std::max(game.blind[i], pong.step - lastLook[i]);
+            lastLook[i] = pong.step;
+        }
         pong.run(1, [&](std::int64_t) { return left.keys(pong) | right.keys(pong); });
-        if (pong.cpu.PC == serveAt) firstWay = true;
+        if (pong.cpu.PC == serveAt) firstWay = pointScored = true;
+        if (pong.cpu.PC == waitAt && working) {
+            working = false;
+            if (!pointScored) {
+                const int work = static_cast<int>(pong.step - frameBegan);
+                (hit ? game.longestHitWork : game.longestWork) =
+                    std::max(hit ? game.longestHitWork : game.longestWork, work);
+                game.lateFrames += !hit && pong.machine.delayTimer() == 0;
+            }
+        }
         if (pong.score(true) + pong.score(false) != scores) {
             game.servesMissed += firstWay;
             firstWay = false;
@@ -247,6 +291,7 @@ Game playGame(Pong& pong, Left& left, Right& right, std::int64_t limit = 3000000
         if (pong.cpu.PC == bouncedAt) {
             // A paddle returned the ball, with this slope.
             ++game.returns;
+            hit = true;
             ++game.slopes[std::min(3, std::abs(signedByte(pong.cpu.V[kBallDy])))];
             firstWay = false;
         }
@@ -258,6 +303,16 @@ Game playGame(Pong& pong, Left& left, Right& right, std::int64_t limit = 3000000
             return game;
         }
         if (!pong.atFrame()) continue;
+        if (frameBegan >= 0 && !pointScored) {
+            const int length = static_cast<int>(pong.step - frameBegan);
+            (hit ? game.longestHitFrame : game.longestFrame) =
+                std::max(hit ? game.longestHitFrame : game.longestFrame, length);
+            game.paced += length;
+            ++game.pacedFrames;
+        }
+        frameBegan = pong.step;
+        hit = pointScored = false;
+        working = true;
         ++game.frames;
         game.fastest = std::max(game.fastest, std::abs(signedByte(pong.cpu.V[kBallDx])));
         const std::string fault = screenFault(pong, Phase::kPlay);
@@ -294,7 +349,20 @@ TEST_P(PongGames, TheScreenShowsTheStateAtEveryFrameToTheEndAndThroughARestart) 
                                         : playGame(pong, lazyLeft, predictingRight);
         ASSERT_EQ(game.fault, "") << "seed " << seed << ", game " << round + 1;
         EXPECT_GE(game.returns, 9) << "rallies were played";
-        EXPECT_EQ(pong.cpu.memory[pongLabel("players")], seed % 2)
+        // The pace, in the machine's own instructions: every frame without
+        // a hit has done its work before its timer runs out, and the next
+        // starts as the timer ends; one with a hit runs at most a frame over.
+        std::cout << "seed " << seed << ", game " << round + 1 << ": work up to " << game.longestWork
+                  << " instructions (" << game.longestHitWork << " with a hit), frames up to "
+                  << game.longestFrame << " (" << game.longestHitFrame << "), on average "
+                  << static_cast<double>(game.paced) / game.pacedFrames << "; keys 1 and C looked at "
+                  << game.blind[0] << " and " << game.blind[1] << " instructions apart at most\n";
+        EXPECT_EQ(game.lateFrames, 0) << "frames whose work outlasted their timer";
+        EXPECT_LE(game.longestFrame, kFrame + kLate);
+        EXPECT_LE(game.longestHitFrame, 2 * kFrame + kLate);
+        EXPECT_LE(game.blind[0], kTap) << "the left paddle's keys";
+        EXPECT_LE(game.blind[1], kTap) << "the right paddle's keys";
+        EXPECT_EQ(pong.cpu.memory[pongLabel("players")] != 0, seed % 2 == 1)
             << "two played, or one against the computer";
         // The result stands while no key is pressed; a key held through the
         // end and let go after is no new game either.
@@ -364,13 +432,13 @@ TEST(Pong, TheTitleWaitsForAKey) {
 
 // The left paddle's top after a hold of the key for length instructions
 // begun offset instructions into a frame (the ball still waits to be served).
-int topAfterHold(unsigned held, std::int64_t offset, std::int64_t length) {
+int topAfterHold(unsigned held, std::int64_t offset, std::int64_t length, int paddle = kLeftY) {
     Pong pong;
     pong.start();
     pong.run(offset);
     pong.run(length, [held](std::int64_t) { return bit(held); });
     pong.run(3 * kFrame);
-    return pong.cpu.V[kLeftY];
+    return pong.cpu.V[paddle];
 }
 
 // A hold of 40 ms (20 instructions) moves the paddle exactly once (two
@@ -381,11 +449,43 @@ TEST(Pong, APaddleMovesOncePerTapAndStopsWhenReleased) {
     for (std::int64_t offset = 0; offset < kFrame; ++offset) {
         EXPECT_EQ(topAfterHold(kLeftDown, offset, 20), start + 2) << "Q held 20 at +" << offset;
         EXPECT_EQ(topAfterHold(kLeftUp, offset, 20), start - 2) << "1 held 20 at +" << offset;
+        // The right paddle's too, which the computer moves meanwhile.
+        EXPECT_EQ(
+            topAfterHold(kRightDown, offset, 20, kRightY) - topAfterHold(kRightDown, offset, 0, kRightY), 2)
+            << "R held 20 at +" << offset;
     }
     for (int frames : {1, 2, 4}) {
         const int moves = (topAfterHold(kLeftDown, 40, frames * kFrame) - start) / 2;
         EXPECT_GE(moves, frames) << frames << " frames held";
         EXPECT_LE(moves, frames + 1) << frames << " frames held";
+    }
+}
+
+// A key held all game that moves no paddle changes nothing: the same game
+// is played, the computer moving as without it.
+struct Holding {
+    unsigned held;
+    unsigned keys(const Pong&) const { return held; }
+};
+
+TEST(Pong, AKeyThatMovesNoPaddleChangesNothing) {
+    for (const unsigned seed : {3u, 4u}) {
+        Pong plain(seed), held(seed);
+        plain.start();
+        held.start();
+        Predictor left(seed, true), sameLeft(seed, true);
+        Nobody nobody;
+        Holding seven{bit(0x7)};
+        const Game a = playGame(plain, left, nobody), b = playGame(held, sameLeft, seven);
+        ASSERT_EQ(a.fault, "");
+        ASSERT_EQ(b.fault, "");
+        EXPECT_EQ(b.frames, a.frames) << seed;
+        EXPECT_EQ(b.returns, a.returns) << seed;
+        EXPECT_EQ(b.leftWon, a.leftWon) << seed;
+        EXPECT_EQ(held.score(false), plain.score(false)) << seed;
+        EXPECT_EQ(held.cpu.memory[pongLabel("players")], 0) << "one player still";
+        EXPECT_EQ(b.lateFrames, 0) << "and the pace holds";
+        std::cout << "seed " << seed << ", a key held: work up to " << b.longestWork << " instructions\n";
     }
 }
 
