@@ -45,8 +45,8 @@
 ;   one by one, or P2's 0 under P1's held key, and a held key, caught again
 ;   at every move, is dropped at once as no news, so a tap of 200 ms is seen
 ;   wherever it falls; a shorter one can go unseen while the other player
-;   holds a key. That
-;   LD K does not wait for a key is meant: those lines say nowarn.
+;   holds a key. That LD K does not wait for a key is meant: those lines
+;   say nowarn.
 
 ; Registers
 ;   V0..V5  a side's record while its cycle moves (see move); else scratch
